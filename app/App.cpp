@@ -1,0 +1,113 @@
+#include "app/App.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/Driver.h"
+#include "app/Modules.h"
+#include "engine/core/DataError.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/io/FileSceneSource.h"
+#include "engine/storage/Prefs.h"
+
+#ifdef SKIDLINE_HAVE_WINDOW
+#include "app/Window.h"
+#else
+namespace sk {
+// This build has no window: every run is headless.
+static bool windowAvailable() { return false; }
+static int runWindowed(Engine&, const AppOptions&, const std::function<bool()>&) { return 0; }
+}  // namespace sk
+#endif
+
+namespace sk {
+
+int runApp(const AppOptions& options) {
+    AppOptions o = options;
+    // The scripted driver owns standard output: log lines go to standard error only.
+    std::unique_ptr<Prefs> prefs;
+    try {
+        prefs = Prefs::open(o.prefs.empty() ? Prefs::defaultPath() : o.prefs);
+    } catch (const std::exception& e) {
+        std::cerr << "skidline: cannot open the preferences store: " << e.what() << "\n";
+        return 1;
+    }
+    Prefs::setCurrent(prefs.get());
+    if (o.car) prefs->setInt("SelectedVehicle", *o.car);
+
+    int code = 0;
+    {
+        Engine engine;
+        engine.random().setSeed(o.seed);
+        engine.onSceneChange([&prefs] { prefs->flush(); });
+        try {
+            registerAllTypes();
+            installSystems(engine, o);
+            engine.setSceneSource(std::make_unique<FileSceneSource>());
+        } catch (const std::exception& e) {
+            std::cerr << "skidline: " << e.what() << "\n";
+            Prefs::setCurrent(nullptr);
+            return 1;
+        }
+        std::string first = o.scene;
+        if (first.empty()) {
+            auto list = engine.sceneList();
+            if (list.empty()) {
+                std::cerr << "skidline: the scene list (assets/scenes/scenes.json) is empty\n";
+                return 1;
+            }
+            first = list.front();
+        }
+        if (!engine.loadSceneNow(first)) {
+            std::cerr << "skidline: cannot start in scene \"" << first << "\" (see the log above)\n";
+            Prefs::setCurrent(nullptr);
+            return 1;
+        }
+
+        std::ifstream file;
+        std::istream* in = nullptr;
+        if (o.script == "-") {
+            in = &std::cin;
+        } else if (!o.script.empty()) {
+            file.open(o.script);
+            if (!file) {
+                std::cerr << "skidline: cannot read the script " << o.script << "\n";
+                Prefs::setCurrent(nullptr);
+                return 1;
+            }
+            in = &file;
+        }
+
+        if (o.headless || !windowAvailable()) {
+            if (!o.headless) Log::warn("No window can be opened here; running headless");
+            if (in) {
+                Driver driver(engine, *in, std::cout, o.frameTime);
+                extendDriver(driver, engine);
+                driver.runHeadless();
+            } else {
+                long long n = o.frames;
+                if (n < 0) Log::info("Running headless until interrupted (use --frames N to stop after N frames)");
+                for (long long i = 0; n < 0 || i < n; ++i) engine.runFrame(o.frameTime);
+            }
+        } else {
+            std::unique_ptr<Driver> driver;
+            if (in) {
+                driver = std::make_unique<Driver>(engine, *in, std::cout, o.frameTime);
+                extendDriver(*driver, engine);
+            }
+            long long framesLeft = o.frames;
+            code = runWindowed(engine, o, [&]() -> bool {
+                if (driver) return driver->beforeFrame();
+                if (framesLeft < 0) return true;
+                return framesLeft-- > 0;
+            });
+        }
+    }
+    prefs->flush();
+    Prefs::setCurrent(nullptr);
+    return code;
+}
+
+}  // namespace sk

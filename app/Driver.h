@@ -1,0 +1,69 @@
+#pragma once
+// app: the scripted driver — one JSON request per line in, exactly one JSON reply per line out, in order.
+// It runs the game between requests: `frames`, `seconds` and `load` consume frames; everything else answers at once.
+#include <functional>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+
+namespace sk {
+
+class Driver {
+public:
+    using json = nlohmann::json;
+    using Command = std::function<json(const json& request)>;
+
+    Driver(Engine& engine, std::istream& in, std::ostream& out, double frameTime);
+
+    // Called before every frame. Answers requests until one needs frames to run; false once the script has ended
+    // or asked to quit.
+    bool beforeFrame();
+
+    // Answers one request that needs no frames (tests call this directly). Frame-consuming requests go through
+    // beforeFrame.
+    json handle(const json& request);
+    json handleLine(const std::string& line);
+
+    // Adds or replaces a request kind.
+    void addCommand(const std::string& name, Command command);
+    // Fields merged into the reply of `state` (UI objects add their text, colour and so on).
+    void addStateExtension(std::function<void(Object&, json&)> extension);
+
+    // Runs requests from `in` to the end in a headless loop (each frame: engine.runFrame(frameTime)).
+    void runHeadless();
+
+    bool quitRequested() const { return quit_; }
+
+private:
+    struct Waiting {
+        enum Kind { None, Frames, Load } kind = None;
+        long long framesLeft = 0;
+        std::shared_ptr<SceneLoad> load;
+        int guard = 0;
+    };
+    void reply(const json& j);
+    bool startRequest(const json& request);  // true when it needs frames
+    json frameReply();
+    void registerCommands();
+
+    Engine& engine_;
+    std::istream& in_;
+    std::ostream& out_;
+    double frameTime_;
+    std::map<std::string, Command> commands_;
+    std::vector<std::function<void(Object&, json&)>> stateExtensions_;
+    Waiting waiting_;
+    bool quit_ = false;
+    bool ended_ = false;
+};
+
+// Finds an object for a selector: a path of names from a root of the active scene ("Garage/Buttons/Next"), or
+// "@Type" for the first object in scene order with a component of that type. nullptr when nothing matches.
+Object* selectObject(Engine& engine, const std::string& selector);
+
+}  // namespace sk

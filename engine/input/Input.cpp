@@ -1,0 +1,245 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/core/DataError.h"
+#include "engine/core/Log.h"
+#include "engine/io/JsonFile.h"
+
+namespace sk {
+namespace {
+
+struct State {
+    std::vector<AxisConfig> axes;
+    std::set<std::string> down, pressedThisFrame, releasedThisFrame;  // normalised key names
+    std::set<std::string> pendingDown, pendingUp, tapNext;
+    std::set<std::string> tapRelease;
+    std::map<std::string, float, std::less<>> overrides;
+    std::map<std::string, float, std::less<>> padAxes;
+    std::set<std::string> padButtons;
+    std::set<std::string> warnedAxes;
+    glm::vec3 accel{0.0f, 0.0f, -1.0f};
+    std::vector<Touch> touches;
+    std::map<int, Touch> pendingTouches;
+    glm::vec2 mouse{0.0f};
+    bool mousePresent = false;
+    bool mouseDown[3] = {false, false, false}, mousePressed[3] = {}, mouseReleased[3] = {};
+    bool mousePending[3] = {false, false, false}, mousePendingSet[3] = {};
+};
+
+State& s() {
+    static State st;
+    return st;
+}
+
+bool anyDown(const std::vector<std::string>& keys) {
+    for (const auto& k : keys)
+        if (s().down.count(normaliseKeyName(k))) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string normaliseKeyName(std::string_view key) {
+    std::string out;
+    for (char c : key) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (out == "back" || out == "ac back") out = "escape";
+    if (out == "esc") out = "escape";
+    return out;
+}
+
+const char* touchPhaseName(TouchPhase p) {
+    switch (p) {
+        case TouchPhase::Began: return "began";
+        case TouchPhase::Moved: return "moved";
+        case TouchPhase::Stationary: return "stationary";
+        case TouchPhase::Ended: return "ended";
+        case TouchPhase::Canceled: return "canceled";
+    }
+    return "began";
+}
+
+std::optional<TouchPhase> touchPhaseFromName(std::string_view name) {
+    for (TouchPhase p : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended, TouchPhase::Canceled})
+        if (name == touchPhaseName(p)) return p;
+    return std::nullopt;
+}
+
+float Input::getAxisRaw(std::string_view name) {
+    auto& st = s();
+    if (auto it = st.overrides.find(name); it != st.overrides.end()) return it->second;
+    for (const auto& a : st.axes) {
+        if (a.name != name) continue;
+        float v = 0.0f;
+        if (anyDown(a.positiveKeys)) v += 1.0f;
+        if (anyDown(a.negativeKeys)) v -= 1.0f;
+        for (const auto& b : a.gamepadButtons)
+            if (st.padButtons.count(b)) v = 1.0f;
+        if (!a.gamepadAxis.empty()) {
+            auto p = st.padAxes.find(a.gamepadAxis);
+            if (p != st.padAxes.end() && std::abs(p->second) > a.deadZone && v == 0.0f) v = a.invertGamepadAxis ? -p->second : p->second;
+        }
+        return std::clamp(v, -1.0f, 1.0f);
+    }
+    if (st.warnedAxes.insert(std::string(name)).second) Log::error("Input axis \"{}\" is not set up (assets/input.json)", name);
+    return 0.0f;
+}
+
+bool Input::getKey(std::string_view key) { return s().down.count(normaliseKeyName(key)) != 0; }
+bool Input::getKeyDown(std::string_view key) { return s().pressedThisFrame.count(normaliseKeyName(key)) != 0; }
+bool Input::getKeyUp(std::string_view key) { return s().releasedThisFrame.count(normaliseKeyName(key)) != 0; }
+std::size_t Input::touchCount() { return s().touches.size(); }
+Touch Input::touch(std::size_t index) { return index < s().touches.size() ? s().touches[index] : Touch{}; }
+const std::vector<Touch>& Input::touches() { return s().touches; }
+glm::vec3 Input::acceleration() { return s().accel; }
+bool Input::mousePresent() { return s().mousePresent; }
+glm::vec2 Input::mousePosition() { return s().mouse; }
+bool Input::getMouseButton(int b) { return b >= 0 && b < 3 && s().mouseDown[b]; }
+bool Input::getMouseButtonDown(int b) { return b >= 0 && b < 3 && s().mousePressed[b]; }
+bool Input::getMouseButtonUp(int b) { return b >= 0 && b < 3 && s().mouseReleased[b]; }
+
+void Input::setKey(std::string_view key, bool down) {
+    std::string k = normaliseKeyName(key);
+    if (down) s().pendingDown.insert(k);
+    else s().pendingUp.insert(k);
+}
+
+void Input::tapKey(std::string_view key) { s().tapNext.insert(normaliseKeyName(key)); }
+
+void Input::setAxisOverride(std::string_view name, std::optional<float> value) {
+    if (value) s().overrides[std::string(name)] = std::isfinite(*value) ? std::clamp(*value, -1.0f, 1.0f) : 0.0f;
+    else if (auto it = s().overrides.find(name); it != s().overrides.end()) s().overrides.erase(it);
+}
+
+void Input::setGamepadAxis(std::string_view axis, float value) { s().padAxes[std::string(axis)] = std::clamp(value, -1.0f, 1.0f); }
+
+void Input::setGamepadButton(std::string_view button, bool down) {
+    if (down) s().padButtons.insert(std::string(button));
+    else s().padButtons.erase(std::string(button));
+}
+
+void Input::setAcceleration(glm::vec3 a) { s().accel = a; }
+
+void Input::setTouch(int fingerId, TouchPhase phase, glm::vec2 position, glm::vec2 delta) {
+    s().pendingTouches[fingerId] = Touch{fingerId, position, delta, phase};
+}
+
+void Input::setMouse(glm::vec2 position, bool present) {
+    s().mouse = position;
+    s().mousePresent = present;
+}
+
+void Input::setMouseButton(int button, bool down) {
+    if (button < 0 || button >= 3) return;
+    s().mousePending[button] = down;
+    s().mousePendingSet[button] = true;
+}
+
+void Input::beginFrame() {
+    auto& st = s();
+    st.pressedThisFrame.clear();
+    st.releasedThisFrame.clear();
+    // A tapped key is down for exactly one frame: released at the start of the next.
+    for (const auto& k : st.tapRelease)
+        if (!st.pendingDown.count(k) && st.down.erase(k)) st.releasedThisFrame.insert(k);
+    st.tapRelease.clear();
+    for (const auto& k : st.pendingDown)
+        if (st.down.insert(k).second) st.pressedThisFrame.insert(k);
+    for (const auto& k : st.pendingUp)
+        if (!st.pendingDown.count(k) && st.down.erase(k)) st.releasedThisFrame.insert(k);
+    for (const auto& k : st.tapNext) {
+        if (st.down.insert(k).second) st.pressedThisFrame.insert(k);
+        st.tapRelease.insert(k);
+    }
+    st.pendingDown.clear();
+    st.pendingUp.clear();
+    st.tapNext.clear();
+    for (int b = 0; b < 3; ++b) {
+        st.mousePressed[b] = st.mouseReleased[b] = false;
+        if (st.mousePendingSet[b]) {
+            if (st.mousePending[b] && !st.mouseDown[b]) st.mousePressed[b] = true;
+            if (!st.mousePending[b] && st.mouseDown[b]) st.mouseReleased[b] = true;
+            st.mouseDown[b] = st.mousePending[b];
+            st.mousePendingSet[b] = false;
+        }
+    }
+    // Touches: ended ones drop; new reports replace the finger's state; the rest become stationary.
+    std::vector<Touch> next;
+    for (const auto& t : st.touches) {
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+        if (st.pendingTouches.count(t.fingerId)) continue;
+        Touch kept = t;
+        kept.phase = TouchPhase::Stationary;
+        kept.deltaPosition = glm::vec2(0.0f);
+        next.push_back(kept);
+    }
+    for (const auto& [id, t] : st.pendingTouches) next.push_back(t);
+    std::sort(next.begin(), next.end(), [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
+    st.touches = std::move(next);
+    st.pendingTouches.clear();
+}
+
+void Input::reset() {
+    auto axes = std::move(s().axes);
+    s() = State{};
+    s().axes = std::move(axes);
+}
+
+void Input::configure(std::vector<AxisConfig> axes) { s().axes = std::move(axes); }
+
+void Input::loadConfig(const std::string& assetName) {
+    std::string file = "assets/" + assetName;
+    nlohmann::json doc = readAssetJson(assetName);
+    if (!doc.is_object() || !doc.contains("axes") || !doc["axes"].is_array()) throw DataError(file, "/axes", "a list of axes");
+    std::vector<AxisConfig> axes;
+    auto strings = [&](const nlohmann::json& j, const std::string& p) {
+        std::vector<std::string> out;
+        if (!j.is_array()) throw DataError(file, p, "a list of names");
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_string()) throw DataError(file, p + "/" + std::to_string(i), "a name");
+            out.push_back(j[i].get<std::string>());
+        }
+        return out;
+    };
+    for (std::size_t i = 0; i < doc["axes"].size(); ++i) {
+        const auto& a = doc["axes"][i];
+        std::string p = "/axes/" + std::to_string(i);
+        if (!a.is_object() || !a.contains("name") || !a["name"].is_string()) throw DataError(file, p, "an axis with a \"name\"");
+        AxisConfig c;
+        c.name = a["name"].get<std::string>();
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            const std::string& k = it.key();
+            std::string kp = p + "/" + k;
+            if (k == "name") continue;
+            else if (k == "positive") c.positiveKeys = strings(it.value(), kp);
+            else if (k == "negative") c.negativeKeys = strings(it.value(), kp);
+            else if (k == "gamepadButtons") c.gamepadButtons = strings(it.value(), kp);
+            else if (k == "gamepadAxis") {
+                if (!it.value().is_string()) throw DataError(file, kp, "an axis name (\"leftx\")");
+                c.gamepadAxis = it.value().get<std::string>();
+            } else if (k == "invert") {
+                if (!it.value().is_boolean()) throw DataError(file, kp, "true or false");
+                c.invertGamepadAxis = it.value().get<bool>();
+            } else if (k == "deadZone") {
+                if (!it.value().is_number()) throw DataError(file, kp, "a number");
+                c.deadZone = it.value().get<float>();
+            } else {
+                throw DataError(file, kp, "an axis key (name, positive, negative, gamepadAxis, invert, deadZone, gamepadButtons)");
+            }
+        }
+        axes.push_back(std::move(c));
+    }
+    configure(std::move(axes));
+}
+
+const std::vector<AxisConfig>& Input::axes() { return s().axes; }
+
+bool Input::hasAxis(std::string_view name) {
+    for (const auto& a : s().axes)
+        if (a.name == name) return true;
+    return false;
+}
+
+}  // namespace sk

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "engine/math/Math.h"
+#include "tests/core/Fixture.h"
+
+namespace sk::test {
+namespace {
+
+void expectNear(glm::vec3 a, glm::vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST_F(EngineFixture, WorldPoseComposesThroughParents) {
+    Object* p = engine.createObject("P");
+    Object* c = engine.createObject("C", p);
+    p->transform().setLocalPosition({10, 0, 0});
+    p->transform().setLocalEulerAngles({0, 90, 0});
+    p->transform().setLocalScale({2, 2, 2});
+    c->transform().setLocalPosition({0, 0, 1});
+    // Yaw 90 turns forward (+Z) toward right (+X).
+    expectNear(p->transform().forward(), {1, 0, 0});
+    expectNear(c->transform().position(), {12, 0, 0});
+    EXPECT_NEAR(c->transform().eulerAngles().y, 90.0f, 1e-3f);
+    expectNear(c->transform().lossyScale(), {2, 2, 2});
+    expectNear(p->transform().inverseTransformPoint(c->transform().position()), {0, 0, 1});
+}
+
+TEST_F(EngineFixture, ReparentingKeepsOrDropsTheWorldPose) {
+    struct Case {
+        const char* why;
+        bool keep;
+        glm::vec3 world;
+    };
+    for (Case k : {Case{"keeping the world pose leaves it where it was", true, {1, 2, 3}},
+                   Case{"not keeping it moves it with its new parent", false, {6, 2, 3}}}) {
+        SCOPED_TRACE(k.why);
+        Object* a = engine.createObject("A");
+        Object* parent = engine.createObject("Parent");
+        parent->transform().setPosition({5, 0, 0});
+        a->transform().setPosition({1, 2, 3});
+        a->setParent(parent, k.keep);
+        EXPECT_EQ(a->parent(), parent);
+        expectNear(a->transform().position(), k.world);
+        // Back to the scene root keeping the world pose.
+        glm::vec3 before = a->transform().position();
+        a->setParent(nullptr, true);
+        EXPECT_EQ(a->parent(), nullptr);
+        expectNear(a->transform().position(), before);
+        EXPECT_NE(std::find(engine.activeScene().roots().begin(), engine.activeScene().roots().end(), a),
+                  engine.activeScene().roots().end());
+    }
+}
+
+TEST_F(EngineFixture, ReparentingUnderARotatedScaledParentKeepsRotationAndScale) {
+    Object* a = engine.createObject("A");
+    a->transform().setEulerAngles({0, 30, 0});
+    Object* parent = engine.createObject("Parent");
+    parent->transform().setEulerAngles({0, 90, 0});
+    parent->transform().setLocalScale({2, 2, 2});
+    a->setParent(parent, true);
+    EXPECT_NEAR(a->transform().eulerAngles().y, 30.0f, 1e-3f);
+    expectNear(a->transform().lossyScale(), {1, 1, 1});
+    expectNear(a->transform().localScale(), {0.5f, 0.5f, 0.5f});
+}
+
+TEST_F(EngineFixture, ReparentingRejectsCycles) {
+    Object* a = engine.createObject("A");
+    Object* b = engine.createObject("B", a);
+    a->setParent(b);
+    EXPECT_EQ(a->parent(), nullptr);
+    EXPECT_EQ(b->parent(), a);
+}
+
+TEST_F(EngineFixture, YawStaysInRange) {
+    Object* a = engine.createObject("A");
+    for (float yaw : {-90.0f, 359.5f, 720.0f + 10.0f}) {
+        a->transform().setEulerAngles({0, yaw, 0});
+        float y = a->transform().eulerAngles().y;
+        EXPECT_GE(y, 0.0f);
+        EXPECT_LT(y, 360.0f);
+        EXPECT_NEAR(deltaAngle(y, yaw), 0.0f, 1e-2f);
+    }
+}
+
+}  // namespace
+}  // namespace sk::test

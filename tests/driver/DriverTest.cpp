@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "app/Driver.h"
+#include "app/Modules.h"
+#include "engine/core/Asset.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/io/FileSceneSource.h"
+#include "engine/storage/Prefs.h"
+
+namespace sk::test {
+namespace {
+
+using nlohmann::json;
+
+// Runs a script through the driver in this process, on the demo scene, and returns the replies.
+std::vector<json> run(const std::vector<std::string>& lines) {
+    registerAllTypes();
+    Assets::setRoot(SKIDLINE_SOURCE_DIR "/assets");
+    Log::setEcho(false);
+    auto prefs = Prefs::open(":memory:");
+    Prefs::setCurrent(prefs.get());
+    std::vector<json> replies;
+    {
+        Engine engine;
+        AppOptions o;
+        o.headless = true;
+        installSystems(engine, o);
+        engine.setSceneSource(std::make_unique<FileSceneSource>());
+        EXPECT_TRUE(engine.loadSceneNow("Demo"));
+        std::string script;
+        for (const auto& l : lines) script += l + "\n";
+        std::istringstream in(script);
+        std::ostringstream out;
+        Driver driver(engine, in, out, 1.0 / 60.0);
+        driver.runHeadless();
+        std::istringstream replyLines(out.str());
+        std::string line;
+        while (std::getline(replyLines, line)) replies.push_back(json::parse(line));
+    }
+    Prefs::setCurrent(nullptr);
+    Log::setEcho(true);
+    return replies;
+}
+
+TEST(DriverSession, OneReplyPerRequestInOrder) {
+    auto r = run({
+        R"({"do":"time"})",                                                                   // 0
+        R"({"do":"frames","n":30})",                                                          // 1
+        R"({"do":"get","object":"Marker","component":"Spinner","field":"degreesPerSecond"})",  // 2
+        R"({"do":"set","object":"@Spinner","component":"Spinner","field":"degreesPerSecond","value":90})",  // 3
+        "this is not json",                                                                   // 4
+        R"({"do":"warp"})",                                                                   // 5
+        R"({"do":"seconds","t":1.0})",                                                        // 6
+        R"({"do":"state","object":"Marker"})",                                                // 7
+        R"({"do":"get","object":"Beacon","component":"Blinker","field":"target"})",           // 8
+        R"({"do":"setprefs","key":"Currency","value":250})",                                  // 9
+        R"({"do":"prefs","key":"Currency"})",                                                 // 10
+        R"({"do":"prefs","key":"Unset"})",                                                    // 11
+        R"({"do":"find","type":"Blinker"})",                                                  // 12
+        R"({"do":"call","object":"Marker","component":"LifecycleProbe","method":"Ping"})",    // 13
+        R"({"do":"call","object":"Marker","component":"LifecycleProbe","method":"Nope"})",    // 14
+        R"({"do":"get","object":"Nobody","component":"Spinner","field":"x"})",                // 15
+        R"({"do":"load","scene":"Demo"})",                                                    // 16
+        R"({"do":"time"})",                                                                   // 17
+        R"({"do":"key","key":"K","action":"tap"})",                                           // 18
+        R"({"do":"axis","name":"Nope","value":1})",                                           // 19
+        R"({"do":"pointer","object":"X","action":"down"})",                                   // 20
+        R"({"do":"log","since":0})",                                                          // 21
+        R"({"do":"quit"})",                                                                   // 22
+        R"({"do":"time"})",                                                                   // after quit: not answered
+    });
+    ASSERT_EQ(r.size(), 23u);
+    for (int i : {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 18, 21, 22}) EXPECT_TRUE(r[i]["ok"].get<bool>()) << i << r[i];
+    for (int i : {4, 5, 14, 15, 19, 20}) {
+        EXPECT_FALSE(r[i]["ok"].get<bool>()) << i;
+        EXPECT_FALSE(r[i]["error"].get<std::string>().empty()) << i;
+    }
+    // At start the first scene is loaded and no frame of it has run.
+    EXPECT_EQ(r[0]["scene"], "Demo");
+    EXPECT_EQ(r[0]["frame"], 0);
+    EXPECT_EQ(r[1]["frame"], 30);
+    EXPECT_NEAR(r[1]["time"].get<double>(), 0.5, 1e-4);
+    EXPECT_EQ(r[2]["value"], 45.0);
+    EXPECT_EQ(r[3]["value"], 90.0);
+    EXPECT_EQ(r[6]["frame"], 90);
+    // The marker turned 45 degrees in the first half second, then 90 a second: 22.5 + 90.
+    EXPECT_NEAR(r[7]["euler"][1].get<double>(), 112.5, 0.5);
+    EXPECT_EQ(r[8]["value"], "Beacon/Light");
+    EXPECT_EQ(r[10]["value"], 250);
+    EXPECT_TRUE(r[11]["value"].is_null());
+    EXPECT_EQ(r[12]["objects"], json::array({"Beacon"}));
+    EXPECT_NE(r[14]["error"].get<std::string>().find("no method \"Nope\""), std::string::npos);
+    // A load runs frames until the scene is active, and no frame of it has run yet.
+    EXPECT_EQ(r[16]["scene"], "Demo");
+    EXPECT_EQ(r[17]["frame"], 91);
+}
+
+std::pair<int, std::string> runBinary(const std::string& args, const std::string& input) {
+    auto dir = std::filesystem::temp_directory_path();
+    auto in = dir / ("skidline-driver-in-" + std::to_string(::getpid()));
+    std::ofstream(in) << input;
+    std::string cmd = std::string(SKIDLINE_BINARY) + " " + args + " < " + in.string() + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    int status = p ? pclose(p) : -1;
+    std::filesystem::remove(in);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(DriverProgram, RunsAScriptFromStandardInputAndKeepsPrefsAcrossRuns) {
+    auto prefs = std::filesystem::temp_directory_path() / ("skidline-driver-prefs-" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(prefs);
+    std::string common = "--headless --script - --prefs " + prefs.string();
+    auto [code, out] = runBinary(common, "{\"do\":\"setprefs\",\"key\":\"Level\",\"value\":3}\n{\"do\":\"frames\",\"n\":5}\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(out.find("\"frame\":5"), std::string::npos) << out;
+    auto [code2, out2] = runBinary(common, "{\"do\":\"prefs\",\"key\":\"Level\"}\n");
+    EXPECT_EQ(code2, 0);
+    EXPECT_EQ(out2, "{\"ok\":true,\"value\":3}\n");
+    std::filesystem::remove(prefs);
+    std::filesystem::remove(prefs.string() + "-wal");
+    std::filesystem::remove(prefs.string() + "-shm");
+}
+
+TEST(DriverProgram, BadOptionsGiveUsageAndExitCodeTwo) {
+    EXPECT_EQ(runBinary("--no-such-option", "").first, 2);
+    EXPECT_EQ(runBinary("--frames -3", "").first, 2);
+    EXPECT_EQ(runBinary("--headless --frames 2 --prefs :memory:", "").first, 0);
+    EXPECT_EQ(runBinary("--headless --frames 2 --prefs :memory: --scene Nowhere", "").first, 1);
+}
+
+}  // namespace
+}  // namespace sk::test
