@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include <deque>
+
 #include <spdlog/spdlog.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
@@ -8,7 +10,8 @@ namespace {
 
 struct LogState {
     std::mutex mutex;
-    std::vector<LogLine> lines;
+    std::deque<LogLine> lines;
+    std::size_t dropped = 0;  // lines let go from the front; indices stay those of every line ever written
     bool echo = true;
     LogLevel echoLevel = LogLevel::Info;
     std::shared_ptr<spdlog::logger> sink;
@@ -53,25 +56,33 @@ void Log::write(LogLevel level, std::string text) {
         s.sink->log(toSpd(level), "{}", text);
     }
     s.lines.push_back({level, std::move(text)});
+    // A callback that fails every frame must not grow memory without end.
+    constexpr std::size_t kKept = 100000;
+    if (s.lines.size() > kKept) {
+        s.lines.pop_front();
+        ++s.dropped;
+    }
 }
 
 std::vector<LogLine> Log::since(std::size_t since) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    if (since >= s.lines.size()) return {};
-    return {s.lines.begin() + static_cast<std::ptrdiff_t>(since), s.lines.end()};
+    std::size_t first = since > s.dropped ? since - s.dropped : 0;
+    if (first >= s.lines.size()) return {};
+    return {s.lines.begin() + static_cast<std::ptrdiff_t>(first), s.lines.end()};
 }
 
 std::size_t Log::count() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    return s.lines.size();
+    return s.dropped + s.lines.size();
 }
 
 void Log::clear() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.lines.clear();
+    s.dropped = 0;
 }
 
 void Log::setEcho(bool echo) {
@@ -89,7 +100,7 @@ void Log::setEchoLevel(LogLevel level) {
 bool Log::contains(std::string_view needle, std::size_t since, LogLevel level) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    for (std::size_t i = since; i < s.lines.size(); ++i)
+    for (std::size_t i = since > s.dropped ? since - s.dropped : 0; i < s.lines.size(); ++i)
         if (s.lines[i].level >= level && s.lines[i].text.find(needle) != std::string::npos) return true;
     return false;
 }

@@ -28,7 +28,8 @@ public:
     template <class... A> static void warn(fmt::format_string<A...> f, A&&... a) { write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...)); }
     template <class... A> static void error(fmt::format_string<A...> f, A&&... a) { write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
 
-    // Lines from index `since` on (the index counts every line written since start or the last clear).
+    // Lines from index `since` on (the index counts every line written since start or the last clear; only the
+    // newest 100,000 are kept).
     static std::vector<LogLine> since(std::size_t since);
     static std::size_t count();
     static void clear();
