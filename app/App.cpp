@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/FileSceneSource.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/Screen.h"
 
 #ifdef SKIDLINE_HAVE_WINDOW
 #include "app/Window.h"
@@ -24,8 +26,31 @@ static int runWindowed(Engine&, const AppOptions&, const std::function<bool()>&)
 
 namespace sk {
 
+namespace {
+
+// "x,y,w,h" in pixels.
+bool parseSafeArea(const std::string& text, Rect& out) {
+    float v[4];
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &tail) != 4) return false;
+    if (v[2] <= 0 || v[3] <= 0 || v[0] < 0 || v[1] < 0) return false;
+    out = Rect{v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+}  // namespace
+
 int runApp(const AppOptions& options) {
     AppOptions o = options;
+    Screen::setSize(o.width, o.height);
+    if (!o.safeArea.empty()) {
+        Rect area;
+        if (!parseSafeArea(o.safeArea, area)) {
+            std::cerr << "skidline: --safe-area takes x,y,w,h in pixels (for example 44,0,1192,720)\n";
+            return 2;
+        }
+        Screen::setSafeArea(area);
+    }
     // The scripted driver owns standard output: log lines go to standard error only.
     std::unique_ptr<Prefs> prefs;
     try {

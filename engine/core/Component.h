@@ -107,3 +107,6 @@ private:
 };
 
 }  // namespace sk
+
+// Components and objects are used together; including either gives both.
+#include "engine/core/Object.h"

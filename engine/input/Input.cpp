@@ -102,8 +102,16 @@ bool Input::getMouseButtonUp(int b) { return b >= 0 && b < 3 && s().mouseRelease
 
 void Input::setKey(std::string_view key, bool down) {
     std::string k = normaliseKeyName(key);
-    if (down) s().pendingDown.insert(k);
-    else s().pendingUp.insert(k);
+    auto& st = s();
+    if (down) {
+        st.pendingUp.erase(k);
+        st.pendingDown.insert(k);
+    } else if (st.pendingDown.erase(k)) {
+        // Down and up again within one frame: it still counts, as a press of one frame.
+        st.tapNext.insert(k);
+    } else {
+        st.pendingUp.insert(k);
+    }
 }
 
 void Input::tapKey(std::string_view key) { s().tapNext.insert(normaliseKeyName(key)); }

@@ -1,0 +1,123 @@
+#include "app/Window.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include <SDL.h>
+
+#include "app/GlWindow.h"
+#include "engine/core/Log.h"
+#include "engine/input/SdlInput.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/Module.h"
+#include "engine/ui/Screen.h"
+
+namespace sk {
+namespace {
+
+int g_targetFps = 60;
+
+class SdlSession {
+public:
+    SdlSession() {
+        ok = SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+        if (!ok) return;
+        // Controllers and sensors are welcome but not needed.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::warn("No game controller support: {}", SDL_GetError());
+        if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) Log::debug("No sensor support: {}", SDL_GetError());
+    }
+    ~SdlSession() {
+        if (ok) SDL_Quit();
+    }
+    bool ok = false;
+};
+
+void applySize(const GlWindow& w, Renderer& r) {
+    glm::ivec2 d = w.drawableSize();
+    Screen::setSize(d.x, d.y);
+    Screen::setDpi(w.dpi());
+    r.setViewportSize(d.x, d.y);
+    SdlInput::setSurface(w.windowSize(), d);
+}
+
+}  // namespace
+
+bool windowAvailable() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return ok;
+}
+
+void setTargetFrameRate(int framesPerSecond) { g_targetFps = framesPerSecond; }
+int targetFrameRate() { return g_targetFps; }
+
+int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()> perFrame) {
+    SdlSession sdl;
+    if (!sdl.ok) {
+        Log::error("SDL cannot start: {}", SDL_GetError());
+        return 1;
+    }
+    std::unique_ptr<GlWindow> window;
+    Renderer* renderer = nullptr;
+    try {
+        GlWindow::Options wo;
+        wo.width = options.width;
+        wo.height = options.height;
+        wo.fullscreen = options.fullscreen;
+        window = std::make_unique<GlWindow>(wo);
+        renderer = &installRenderer(engine, std::make_unique<GlBackend>());
+    } catch (const std::exception& e) {
+        Log::error("No window: {}", e.what());
+        return 1;
+    }
+    Log::info("Window {}x{} pixels, {}{}", window->drawableSize().x, window->drawableSize().y, GlBackend::describeContext(),
+              window->vsync() ? ", vsync" : "");
+    SdlInput::open();
+    applySize(*window, *renderer);
+
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    float lastDt = 0.0f;
+    bool running = true;
+    while (running) {
+        Uint64 frameStart = SDL_GetPerformanceCounter();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) running = false;
+            if (e.type == SDL_WINDOWEVENT &&
+                (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
+                applySize(*window, *renderer);
+            if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) window->toggleFullscreen();
+            SdlInput::feed(e);
+        }
+        if (!running) break;
+        SdlInput::endOfEvents(lastDt);
+        if (!perFrame()) break;
+
+        bool away = window->minimisedOrHidden();
+        renderer->setSuspended(away);
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / freq;
+        last = now;
+        lastDt = static_cast<float>(dt);
+        engine.runFrame(dt);
+        if (!away) window->swap();
+
+        // Hold the target frame rate when vsync does not (or cannot: a hidden window is never synced).
+        int fps = away && g_targetFps <= 0 ? 30 : g_targetFps;
+        if (fps > 0) {
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
+            double wait = 1.0 / fps - spent;
+            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        }
+    }
+
+    // GL objects go while their context is still current.
+    renderer->setBackend(nullptr);
+    SdlInput::close();
+    window.reset();
+    return 0;
+}
+
+}  // namespace sk

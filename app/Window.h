@@ -1,0 +1,25 @@
+#pragma once
+// app: the game in a window — SDL2 with OpenGL, the frame loop around Engine::runFrame, input from SDL events.
+#include <functional>
+
+#include "app/AppOptions.h"
+#include "engine/core/Engine.h"
+
+namespace sk {
+
+// True when a window can be opened here (a display is reachable).
+bool windowAvailable();
+
+// Opens the window (options.width x height points, resizable, options.fullscreen; F11 toggles fullscreen), puts
+// the GL backend into the engine's renderer (installing one when there is none) and runs frames until the window
+// is closed or perFrame returns false. perFrame runs before each frame, after the frame's events. Each frame is
+// Engine::runFrame with the real time since the last one; the picture is swapped in with vsync, and frames are
+// held to the target frame rate. A minimised or hidden window draws nothing while the game runs on. Returns the
+// exit code: 0, or 1 when no window or GL context could be made. The store is flushed by the caller.
+int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()> perFrame);
+
+// Frames per second the loop holds to (vsync may hold it lower); 0 or less: only vsync limits it. 60 at start.
+void setTargetFrameRate(int framesPerSecond);
+int targetFrameRate();
+
+}  // namespace sk

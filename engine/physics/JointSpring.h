@@ -1,0 +1,17 @@
+#pragma once
+// engine/physics: a wheel's suspension spring — stiffness, damping and the rest point along the travel.
+// Object.h brings Reflect.h with what its object references need.
+#include "engine/core/Object.h"
+
+namespace sk {
+
+struct JointSpring {
+    float spring = 35000.0f;       // N/m
+    float damper = 4500.0f;        // N·s/m
+    float targetPosition = 0.5f;   // 0..1 along the travel, from fully extended; the wheel rests here
+    static void describe(Builder<JointSpring>& t) {
+        t.field("spring", &JointSpring::spring).field("damper", &JointSpring::damper).field("targetPosition", &JointSpring::targetPosition);
+    }
+};
+
+}  // namespace sk

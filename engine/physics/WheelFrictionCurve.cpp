@@ -1,0 +1,31 @@
+#include "engine/physics/WheelFrictionCurve.h"
+
+#include <cmath>
+
+namespace sk {
+
+void WheelFrictionCurve::describe(Builder<WheelFrictionCurve>& t) {
+    t.field("extremumSlip", &WheelFrictionCurve::extremumSlip)
+        .field("extremumValue", &WheelFrictionCurve::extremumValue)
+        .field("asymptoteSlip", &WheelFrictionCurve::asymptoteSlip)
+        .field("asymptoteValue", &WheelFrictionCurve::asymptoteValue)
+        .field("stiffness", &WheelFrictionCurve::stiffness);
+}
+
+float evaluateFriction(const WheelFrictionCurve& c, float slip) {
+    float v = std::fabs(slip);
+    if (!std::isfinite(v)) v = c.asymptoteSlip;
+    float f;
+    if (v < c.extremumSlip) {
+        float a = v / c.extremumSlip;
+        f = c.extremumValue * ((-a + 1.0f) * a * a + a);  // -a^3 + a^2 + a: slope 1 at 0, 0 at the extremum
+    } else if (v < c.asymptoteSlip) {
+        float a = (v - c.extremumSlip) / (c.asymptoteSlip - c.extremumSlip);
+        f = c.extremumValue + (c.asymptoteValue - c.extremumValue) * a * a * (3.0f - 2.0f * a);
+    } else {
+        f = c.asymptoteValue;
+    }
+    return c.stiffness * f;
+}
+
+}  // namespace sk

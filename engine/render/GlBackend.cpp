@@ -1,0 +1,390 @@
+#include "engine/render/GlBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/render/GlMeshCache.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/GlTargets.h"
+#include "engine/render/GlTextureCache.h"
+#include "engine/render/GlUiBatch.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderQuality.h"
+
+namespace sk {
+namespace {
+
+// Uniform locations of the mesh program, looked up once.
+struct LitUniforms {
+    GLint viewProj, lightViewProj, color, emission, smoothness, metallic, lit, hasTex, tex, shadows,
+        shadowMap, shadowTexel, sunDir, sunColor, ambient, skyColor, cameraPos, fogColor, fogDensity;
+    explicit LitUniforms(const GlProgram& p)
+        : viewProj(p.uniform("uViewProj")),
+          lightViewProj(p.uniform("uLightViewProj")), color(p.uniform("uColor")), emission(p.uniform("uEmission")),
+          smoothness(p.uniform("uSmoothness")), metallic(p.uniform("uMetallic")), lit(p.uniform("uLit")),
+          hasTex(p.uniform("uHasTex")), tex(p.uniform("uTex")), shadows(p.uniform("uShadows")),
+          shadowMap(p.uniform("uShadowMap")), shadowTexel(p.uniform("uShadowTexel")), sunDir(p.uniform("uSunDir")),
+          sunColor(p.uniform("uSunColor")), ambient(p.uniform("uAmbient")), skyColor(p.uniform("uSkyColor")),
+          cameraPos(p.uniform("uCameraPos")), fogColor(p.uniform("uFogColor")), fogDensity(p.uniform("uFogDensity")) {}
+};
+
+void setVec3(GLint loc, glm::vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
+void setColor3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
+glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+const std::string kEmission = "_EMISSION";
+
+}  // namespace
+
+struct GlBackend::State {
+    GlProgram lit{"lit", glsl::kLitVertex, glsl::kLitFragment};
+    GlProgram shadow{"shadow", glsl::kShadowVertex, glsl::kShadowFragment};
+    GlProgram sky{"sky", glsl::kSkyVertex, glsl::kSkyFragment};
+    GlProgram dynamic{"dynamic", glsl::kDynamicVertex, glsl::kDynamicFragment};
+    GlProgram ui{"ui", glsl::kUiVertex, glsl::kUiFragment};
+    LitUniforms litU{lit};
+    GlMeshCache meshes;
+    GlTextureCache textures;
+    GlTargets targets;
+    GlUiBatch uiBatch;
+    GLuint emptyVao = 0;
+    GLuint dynVao = 0, dynVbo = 0, dynIbo = 0;
+    std::vector<float> dynScratch;
+    GLuint instanceVbo = 0;
+    std::vector<glm::mat4> instances;
+    std::vector<MeshDraw> casters;
+    bool drewScene = false;
+    bool haveFinal = false;
+
+    State() {
+        glGenVertexArrays(1, &emptyVao);
+        glGenVertexArrays(1, &dynVao);
+        glGenBuffers(1, &dynVbo);
+        glGenBuffers(1, &dynIbo);
+        glGenBuffers(1, &instanceVbo);
+        glBindVertexArray(dynVao);
+        glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynIbo);
+        const GLsizei stride = 9 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+        glBindVertexArray(0);
+    }
+    ~State() {
+        glDeleteVertexArrays(1, &emptyVao);
+        glDeleteVertexArrays(1, &dynVao);
+        glDeleteBuffers(1, &dynVbo);
+        glDeleteBuffers(1, &dynIbo);
+        glDeleteBuffers(1, &instanceVbo);
+    }
+
+    // Sends the model matrices of a pass in one upload.
+    void uploadInstances(const std::vector<MeshDraw>& draws) {
+        instances.clear();
+        for (const MeshDraw& d : draws) instances.push_back(d.model);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(glm::mat4)), instances.data(), GL_STREAM_DRAW);
+    }
+    // Points a mesh's instance attributes at draws [first, first + count) of the uploaded matrices and draws them.
+    void drawInstanced(const GlMeshCache::Entry& e, std::size_t first, std::size_t count) {
+        glBindVertexArray(e.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        for (GLuint k = 0; k < 4; ++k) {
+            glEnableVertexAttribArray(3 + k);
+            auto offset = static_cast<std::uintptr_t>(first * sizeof(glm::mat4) + k * sizeof(glm::vec4));
+            glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(offset));
+            glVertexAttribDivisor(3 + k, 1);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    }
+
+    glm::mat4 lightViewProj(const RenderFrame& f, float reach, int resolution) const;
+    void drawShadows(const RenderFrame& f, const glm::mat4& lightVP);
+    void drawSky(const RenderFrame& f);
+    void drawMeshes(const std::vector<MeshDraw>& draws, const RenderFrame& f, bool shadowsOn, const glm::mat4& lightVP);
+    void drawDynamic(const RenderFrame& f, bool particles);
+};
+
+std::string GlBackend::describeContext() {
+    auto str = [](GLenum e) {
+        const GLubyte* s = glGetString(e);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return str(GL_VERSION) + ", " + str(GL_RENDERER);
+}
+
+GlBackend::GlBackend() {
+    int version = epoxy_gl_version();
+    bool desktop = epoxy_is_desktop_gl();
+    if ((desktop && version < 33) || (!desktop && version < 30))
+        throw std::runtime_error("the renderer needs OpenGL 3.3 or OpenGL ES 3.0; this context is " + describeContext());
+    s_ = std::make_unique<State>();
+}
+
+GlBackend::~GlBackend() = default;
+
+glm::mat4 GlBackend::State::lightViewProj(const RenderFrame& f, float reach, int resolution) const {
+    // An orthographic box around the stretch of view in front of the camera, snapped to whole shadow-map texels so
+    // the shadow edges do not crawl as the camera moves.
+    float r = std::max(reach * 0.5f, 1.0f);
+    glm::vec3 centre = f.cameraPosition + f.cameraForward * r;
+    glm::vec3 l = f.sunDirection;
+    glm::vec3 up = std::abs(l.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAt(centre - l * (r * 4.0f), centre, up);
+    float texel = 2.0f * r / static_cast<float>(std::max(resolution, 1));
+    glm::vec4 o = view * glm::vec4(centre, 1.0f);
+    glm::vec2 snap(std::floor(o.x / texel) * texel - o.x, std::floor(o.y / texel) * texel - o.y);
+    view = glm::translate(glm::mat4(1.0f), glm::vec3(snap, 0.0f)) * view;
+    return glm::ortho(-r, r, -r, r, 0.1f, r * 8.0f) * view;
+}
+
+void GlBackend::State::drawShadows(const RenderFrame& f, const glm::mat4& lightVP) {
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.shadowFbo());
+    glViewport(0, 0, targets.shadowResolution(), targets.shadowResolution());
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Both faces cast: thin sheets (a sign) shadow too, and the bias below keeps surfaces from shadowing themselves.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadow.use();
+    glUniformMatrix4fv(shadow.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVP));
+    casters = f.shadowCasters;
+    std::sort(casters.begin(), casters.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.mesh < b.mesh; });
+    uploadInstances(casters);
+    for (std::size_t i = 0; i < casters.size();) {
+        std::size_t j = i + 1;
+        while (j < casters.size() && casters[j].mesh == casters[i].mesh) ++j;
+        if (const GlMeshCache::Entry* e = meshes.get(*casters[i].mesh)) drawInstanced(*e, i, j - i);
+        i = j;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+}
+
+void GlBackend::State::drawSky(const RenderFrame& f) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    sky.use();
+    glm::mat4 inv = glm::inverse(f.projection * f.view);
+    glUniformMatrix4fv(sky.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    setVec3(sky.uniform("uCameraPos"), f.cameraPosition);
+    setColor3(sky.uniform("uSky"), f.skyColor);
+    setColor3(sky.uniform("uHorizon"), f.fog ? f.fogColor : Color::lerp(f.skyColor, Color::white(), 0.45f));
+    setVec3(sky.uniform("uSunDir"), f.sunDirection);
+    setColor3(sky.uniform("uSunColor"), f.sunColor);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void GlBackend::State::drawMeshes(const std::vector<MeshDraw>& draws, const RenderFrame& f, bool shadowsOn, const glm::mat4& lightVP) {
+    if (draws.empty()) return;
+    const LitUniforms& u = litU;
+    lit.use();
+    glm::mat4 viewProj = f.projection * f.view;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightVP));
+    setVec3(u.sunDir, f.sunDirection);
+    setColor3(u.sunColor, f.sunColor);
+    setColor3(u.ambient, f.ambient);
+    setColor3(u.skyColor, f.skyColor);
+    setVec3(u.cameraPos, f.cameraPosition);
+    setColor3(u.fogColor, f.fogColor);
+    glUniform1f(u.fogDensity, f.fogDensity);
+    glUniform1i(u.tex, 0);
+    glUniform1i(u.shadowMap, 1);
+    glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(std::max(targets.shadowResolution(), 1)));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, targets.shadowMap());
+    glActiveTexture(GL_TEXTURE0);
+
+    // Consecutive draws of one mesh with one material (the opaque list is sorted that way) go as one instanced draw.
+    uploadInstances(draws);
+    int lastShadows = -1;
+    for (std::size_t i = 0; i < draws.size();) {
+        const MeshDraw& d = draws[i];
+        std::size_t j = i + 1;
+        while (j < draws.size() && draws[j].mesh == d.mesh && draws[j].material == d.material && draws[j].receiveShadows == d.receiveShadows) ++j;
+        const Material& m = *d.material;
+        glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glm::vec3 emission = m.isKeywordEnabled(kEmission) ? rgb(m.emissionColor) : glm::vec3(0.0f);
+        setVec3(u.emission, emission);
+        glUniform1f(u.smoothness, std::clamp(m.smoothness, 0.0f, 1.0f));
+        glUniform1f(u.metallic, std::clamp(m.metallic, 0.0f, 1.0f));
+        glUniform1i(u.lit, m.shader == "unlit" ? 0 : 1);
+        glUniform1i(u.hasTex, m.texture ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, textures.get(m.texture.get()));
+        int wantShadows = shadowsOn && d.receiveShadows ? 1 : 0;
+        if (wantShadows != lastShadows) {
+            glUniform1i(u.shadows, wantShadows);
+            lastShadows = wantShadows;
+        }
+        if (const GlMeshCache::Entry* e = meshes.get(*d.mesh)) drawInstanced(*e, i, j - i);
+        i = j;
+    }
+    glBindVertexArray(0);
+}
+
+void GlBackend::State::drawDynamic(const RenderFrame& f, bool particles) {
+    bool any = std::any_of(f.dynamic.begin(), f.dynamic.end(), [&](const DynamicDraw& d) { return d.particles == particles; });
+    if (!any) return;
+    dynamic.use();
+    glm::mat4 viewProj = f.projection * f.view;
+    glUniformMatrix4fv(dynamic.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    setVec3(dynamic.uniform("uCameraPos"), f.cameraPosition);
+    setColor3(dynamic.uniform("uFogColor"), f.fogColor);
+    glUniform1f(dynamic.uniform("uFogDensity"), f.fogDensity);
+    glUniform1i(dynamic.uniform("uTex"), 0);
+    GLint colorLoc = dynamic.uniform("uColor"), hasTexLoc = dynamic.uniform("uHasTex"), softLoc = dynamic.uniform("uSoft");
+    glBindVertexArray(dynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+    glActiveTexture(GL_TEXTURE0);
+    // Marks on the road sit exactly on it: pull them towards the camera a little so they win the depth test.
+    if (!particles) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -4.0f);
+    }
+    for (const DynamicDraw& d : f.dynamic) {
+        if (d.particles != particles) continue;
+        Color c = d.material ? d.material->color : Color::white();
+        glUniform4f(colorLoc, c.r, c.g, c.b, c.a);
+        bool tex = d.material && d.material->texture;
+        glUniform1i(hasTexLoc, tex ? 1 : 0);
+        glUniform1i(softLoc, particles ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, textures.get(tex ? d.material->texture.get() : nullptr));
+        dynScratch.resize(d.positions.size() * 9);
+        for (std::size_t i = 0; i < d.positions.size(); ++i) {
+            float* o = &dynScratch[i * 9];
+            o[0] = d.positions[i].x, o[1] = d.positions[i].y, o[2] = d.positions[i].z;
+            o[3] = d.uvs[i].x, o[4] = d.uvs[i].y;
+            o[5] = d.colors[i].r, o[6] = d.colors[i].g, o[7] = d.colors[i].b, o[8] = d.colors[i].a;
+        }
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynScratch.size() * sizeof(float)), dynScratch.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint32_t)), d.indices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indices.size()), GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+}
+
+void GlBackend::drawFrame(const RenderFrame& f) {
+    State& s = *s_;
+    s.meshes.sweep();
+    s.textures.sweep();
+    const RenderQuality* q = f.quality;
+    float scale = q ? q->renderScale : 1.0f;
+    int samples = q ? q->antiAliasing : 1;
+    if (!s.targets.ensure(f.width, f.height, scale, samples)) {
+        s.drewScene = false;
+        return;
+    }
+
+    bool shadowsOn = f.hasCamera && q && q->shadows && f.sunShadows && !f.shadowCasters.empty();
+    glm::mat4 lightVP(1.0f);
+    if (shadowsOn) {
+        s.targets.ensureShadowMap(std::clamp(q->shadowResolution, 256, 8192));
+        lightVP = s.lightViewProj(f, q->shadowDistance, s.targets.shadowResolution());
+        s.drawShadows(f, lightVP);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, s.targets.sceneFbo());
+    glViewport(0, 0, s.targets.sceneWidth(), s.targets.sceneHeight());
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    Color bg = !f.hasCamera ? f.skyColor : f.background;
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (f.hasCamera) {
+        if (f.clear == CameraClear::Sky) s.drawSky(f);
+
+        // The view mirrors Z (see Camera.h), which turns outward faces clockwise on screen.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+        s.drawMeshes(f.opaque, f, shadowsOn, lightVP);
+
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        s.drawDynamic(f, false);
+        glEnable(GL_CULL_FACE);
+        s.drawMeshes(f.transparent, f, shadowsOn, lightVP);
+        glDisable(GL_CULL_FACE);
+        s.drawDynamic(f, true);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    s.targets.resolveScene();
+    s.drewScene = true;
+}
+
+void GlBackend::submitUi(const UiDrawList& list) { s_->uiBatch.build(list, s_->textures); }
+
+void GlBackend::finishFrame(int width, int height) {
+    State& s = *s_;
+    if (!s.drewScene) {
+        // Nothing was drawn this frame (the targets were refused): show black rather than stale memory.
+        if (!s.targets.ensure(width, height, 1.0f, 1)) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, s.targets.finalFbo());
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, s.targets.finalFbo());
+    glViewport(0, 0, s.targets.width(), s.targets.height());
+    if (!s.uiBatch.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        s.uiBatch.draw(s.ui, s.targets.width(), s.targets.height());
+        glDisable(GL_BLEND);
+        s.uiBatch.clear();
+    }
+    s.targets.present();
+    s.drewScene = false;
+    s.haveFinal = true;
+}
+
+bool GlBackend::readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {
+    State& s = *s_;
+    if (!s.haveFinal || s.targets.width() <= 0) return false;
+    width = s.targets.width();
+    height = s.targets.height();
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.targets.finalFbo());
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL's rows go bottom up; images go top down. The picture is opaque whatever alpha the blending left.
+    rgba.resize(raw.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&raw[static_cast<std::size_t>(height - 1 - y) * row], row, &rgba[static_cast<std::size_t>(y) * row]);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+}  // namespace sk

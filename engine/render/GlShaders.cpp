@@ -1,0 +1,204 @@
+#include "engine/render/GlShaders.h"
+
+namespace sk::glsl {
+
+// Meshes: the sun (diffuse and a highlight whose size follows smoothness), ambient light brighter from above,
+// a touch of sky reflected at grazing angles, emission, the shadow map, then fog by distance.
+// Meshes are drawn instanced: each instance brings its model matrix as four attributes. Normals go through the
+// matrix divided by the squared scale of each axis, which is the inverse transpose for rotation times scale.
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vLight;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vec3 scale2 = max(vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz)), vec3(1e-12));
+    vNormal = mat3(model) * (aNormal / scale2);
+    vUv = vec2(aUv.x, 1.0 - aUv.y);
+    vLight = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vLight;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform float uSmoothness;
+uniform float uMetallic;
+uniform int uLit;
+uniform int uHasTex;
+uniform sampler2D uTex;
+uniform int uShadows;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uSkyColor;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+layout(location = 0) out vec4 fragColor;
+
+float shadowFactor(vec3 n, vec3 l) {
+    if (uShadows == 0) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = max(0.0025 * (1.0 - dot(n, l)), 0.0006);
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
+    return sum / 9.0;
+}
+
+void main() {
+    vec4 base = uColor;
+    if (uHasTex == 1) base *= texture(uTex, vUv);
+    vec3 color = base.rgb;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        vec3 v = normalize(uCameraPos - vWorld);
+        vec3 l = -uSunDir;
+        float diffuse = max(dot(n, l), 0.0);
+        float shade = diffuse > 0.0 ? shadowFactor(n, l) : 1.0;
+        vec3 h = normalize(l + v);
+        float power = exp2(uSmoothness * 10.0 + 1.0);
+        float spec = pow(max(dot(n, h), 0.0), power) * uSmoothness * (power + 8.0) / 48.0;
+        vec3 specColor = mix(vec3(0.35), base.rgb, uMetallic);
+        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+        float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+        vec3 diffuseColor = base.rgb * (1.0 - 0.6 * uMetallic);
+        color = diffuseColor * (ambient + uSunColor * diffuse * shade) + specColor * uSunColor * spec * shade * diffuse
+              + uSkyColor * fresnel * uSmoothness * 0.35;
+    }
+    color += uEmission;
+    float d = length(vWorld - uCameraPos) * uFogDensity;
+    color = mix(uFogColor, color, exp(-d * d));
+    fragColor = vec4(color, base.a);
+}
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0); }
+)";
+
+const char* const kShadowFragment = R"(
+void main() {}
+)";
+
+// The sky: a gradient from the fog colour at the horizon to the sky colour overhead, with the sun's glow.
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    float e = dir.y;
+    // Below the horizon the sky is the fog itself, so distant ground fades into it without a seam.
+    vec3 c = mix(uHorizon, uSky, smoothstep(0.0, 0.45, e));
+    float s = max(dot(dir, -uSunDir), 0.0);
+    c += uSunColor * (pow(s, 800.0) * 1.2 + pow(s, 16.0) * 0.15);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// Trails and particles: coloured, optionally textured, soft-edged sprites for particles; fogged like meshes.
+const char* const kDynamicVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vWorld = aPos;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kDynamicFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform int uHasTex;
+uniform int uSoft;
+uniform sampler2D uTex;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 c = uColor * vColor;
+    if (uHasTex == 1) c *= texture(uTex, vUv);
+    else if (uSoft == 1) c.a *= 1.0 - smoothstep(0.25, 1.0, length(vUv * 2.0 - 1.0));
+    float d = length(vWorld - uCameraPos) * uFogDensity;
+    c.rgb = mix(uFogColor, c.rgb, exp(-d * d));
+    fragColor = c;
+}
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+}  // namespace sk::glsl

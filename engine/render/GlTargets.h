@@ -1,0 +1,47 @@
+#pragma once
+// engine/render: the GL backend's framebuffers — the 3D view at the quality's render scale and sample count, the
+// full-size final picture (3D view plus UI, what screenshots read), and the sun's shadow map.
+#include <epoxy/gl.h>
+
+namespace sk {
+
+class GlTargets {
+public:
+    GlTargets();
+    GlTargets(const GlTargets&) = delete;
+    GlTargets& operator=(const GlTargets&) = delete;
+    ~GlTargets();
+
+    // Resizes the targets when the window, render scale or sample count changed. False when the driver refuses
+    // the framebuffer (then the caller draws nothing).
+    bool ensure(int width, int height, float renderScale, int samples);
+    void ensureShadowMap(int resolution);
+
+    // Copies the 3D view into the final picture (resolving samples, scaling up).
+    void resolveScene();
+    // Copies the final picture to the window's framebuffer.
+    void present();
+
+    GLuint sceneFbo() const { return sceneFbo_; }
+    GLuint finalFbo() const { return finalFbo_; }
+    int sceneWidth() const { return sceneW_; }
+    int sceneHeight() const { return sceneH_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int samples() const { return samples_; }
+    GLuint shadowFbo() const { return shadowFbo_; }
+    GLuint shadowMap() const { return shadowTex_; }
+    int shadowResolution() const { return shadowRes_; }
+
+private:
+    void releaseSized();
+    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    GLuint resolveFbo_ = 0, resolveColor_ = 0;  // only for a scaled, multisampled view
+    GLuint finalFbo_ = 0, finalColor_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int width_ = 0, height_ = 0, sceneW_ = 0, sceneH_ = 0, samples_ = 0, shadowRes_ = 0;
+    float scale_ = 0.0f;
+    int maxSamples_ = 1;
+};
+
+}  // namespace sk

@@ -1,0 +1,76 @@
+#include "engine/render/RenderQuality.h"
+
+#include <filesystem>
+
+#include "engine/core/DataError.h"
+#include "engine/io/JsonFile.h"
+
+namespace sk {
+
+std::shared_ptr<RenderQuality> RenderQuality::builtIn(const std::string& name) {
+    auto q = std::make_shared<RenderQuality>();
+    if (name == "Low") {
+        q->renderScale = 0.75f;
+        q->shadows = false;
+        q->antiAliasing = 1;
+    } else if (name == "Medium") {
+        q->renderScale = 1.0f;
+        q->shadows = true;
+        q->shadowResolution = 1024;
+        q->shadowDistance = 50.0f;
+        q->antiAliasing = 2;
+    } else if (name == "High") {
+        q->renderScale = 1.0f;
+        q->shadows = true;
+        q->shadowResolution = 2048;
+        q->shadowDistance = 90.0f;
+        q->antiAliasing = 4;
+    } else {
+        return nullptr;
+    }
+    q->name = name;
+    return q;
+}
+
+std::shared_ptr<RenderQuality> RenderQuality::fromJson(const nlohmann::json& j, const std::string& file, std::shared_ptr<RenderQuality> base) {
+    auto q = base ? base : std::make_shared<RenderQuality>();
+    if (!j.is_object()) throw DataError(file, "", "an object with renderScale, shadows, shadowResolution, shadowDistance, antiAliasing");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        const auto& v = it.value();
+        std::string p = "/" + k;
+        if (k == "renderScale") {
+            if (!v.is_number() || v.get<double>() < 0.25 || v.get<double>() > 2.0) throw DataError(file, p, "a number from 0.25 to 2");
+            q->renderScale = v.get<float>();
+        } else if (k == "shadows") {
+            if (!v.is_boolean()) throw DataError(file, p, "true or false");
+            q->shadows = v.get<bool>();
+        } else if (k == "shadowResolution") {
+            if (!v.is_number_integer() || v.get<int>() < 256 || v.get<int>() > 8192) throw DataError(file, p, "a whole number from 256 to 8192");
+            q->shadowResolution = v.get<int>();
+        } else if (k == "shadowDistance") {
+            if (!v.is_number() || v.get<double>() < 1.0 || v.get<double>() > 2000.0) throw DataError(file, p, "metres from 1 to 2000");
+            q->shadowDistance = v.get<float>();
+        } else if (k == "antiAliasing") {
+            int n = v.is_number_integer() ? v.get<int>() : 0;
+            if (n != 1 && n != 2 && n != 4 && n != 8) throw DataError(file, p, "1, 2, 4 or 8 samples");
+            q->antiAliasing = n;
+        } else {
+            throw DataError(file, p, "a quality key (renderScale, shadows, shadowResolution, shadowDistance, antiAliasing)");
+        }
+    }
+    return q;
+}
+
+std::shared_ptr<RenderQuality> RenderQuality::loadAsset(const std::string& name) {
+    std::string rel = "quality/" + name + ".json", path;
+    try {
+        path = Assets::pathOf(rel);
+    } catch (const DataError&) {
+        return nullptr;
+    }
+    if (std::filesystem::exists(path)) return fromJson(readAssetJson(rel), "assets/" + rel, builtIn(name));
+    return builtIn(name);
+}
+
+}  // namespace sk

@@ -1,0 +1,19 @@
+#pragma once
+// engine/render: textures — RGBA8 pixels kept on the CPU; a GPU backend uploads them when `version` changes.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Asset.h"
+
+namespace sk {
+
+class Texture : public Asset {
+public:
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, first row at the top
+    bool linearFilter = true;
+    bool repeat = false;
+    std::uint64_t version = 1;       // bump after changing the pixels
+};
+
+}  // namespace sk

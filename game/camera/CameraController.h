@@ -1,0 +1,50 @@
+#pragma once
+// game/camera: the cameras of play — the chase camera that follows the player's car, the view switch and easing.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace sk {
+
+class RigidBody;
+
+// The chase camera's rig. It starts as a child of the car (in the car's template) with the scene's main camera
+// below it; before the first frame it lets go of the car and from then on trails it, turns to look along the
+// direction of travel (along the nose when slow) and shakes the camera while `Shake` is set.
+class CameraController : public Component {
+    SK_COMPONENT(CameraController)
+public:
+    float lerptime = 0.0f;                            // 1/s: how fast the rig closes on the car (0: never moves)
+    static inline bool Shake = false;                 // set by the tyre marks each physics step while the car skids
+    static constexpr float shakeStrenght = 0.5f;      // m per second of shaking, at most, per step
+    static constexpr float rotationThreshold = 6.0f;  // m/s: below it the rig looks along the car's nose
+    float cameraRotationSpeed = 5.0f;                 // 1/s: turn rate towards the travel, and the shake's way back
+
+    static void describe(Builder<CameraController>& t);
+
+    void onCreate() override;
+    void onStart() override;
+    void onPhysicsStep() override;
+
+    // Run at the end of every physics step: shake the camera, or ease it back to its rest position.
+    void CameraShake();
+
+    Ref<Object> rootNode() const { return rootNode_; }
+    Ref<Object> carCam() const { return carCam_; }
+    Ref<Object> car() const { return car_; }
+    Ref<RigidBody> carPhysics() const { return carPhysics_; }
+    glm::vec3 originalpos() const { return originalpos_; }  // the camera's rest position, local to the rig
+    glm::quat look() const { return look_; }                // the rig's rotation after the last step
+
+private:
+    Ref<Object> rootNode_;
+    Ref<Object> carCam_;
+    Ref<Object> car_;
+    Ref<RigidBody> carPhysics_;
+    glm::vec3 originalpos_{0.0f};
+    glm::quat look_{1, 0, 0, 0};
+};
+
+}  // namespace sk

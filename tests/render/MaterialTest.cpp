@@ -1,0 +1,90 @@
+// Materials: the asset file format, keywords, and one shared material seen by every renderer that uses it.
+#include "engine/core/DataError.h"
+#include "engine/render/FrameBuilder.h"
+#include "engine/render/Material.h"
+#include "tests/render/RenderFixture.h"
+
+namespace sk::test {
+namespace {
+
+TEST(MaterialFile, ReadsEveryKey) {
+    registerRenderTypes();
+    TempAssets files;
+    files.write("materials/lamp.json", R"({
+        // comments are allowed
+        "color": [0.5, 0.25, 0, 0.75], "emission": [1, 0.5, 0], "keywords": ["_EMISSION"],
+        "shader": "transparent", "smoothness": 0.9, "metallic": 0.2})");
+    auto m = Assets::require<Material>("lamp");
+    EXPECT_EQ(m->color, (Color{0.5f, 0.25f, 0.0f, 0.75f}));
+    EXPECT_EQ(m->emissionColor, (Color{1.0f, 0.5f, 0.0f, 1.0f}));
+    EXPECT_TRUE(m->isKeywordEnabled("_EMISSION"));
+    EXPECT_EQ(m->shader, "transparent");
+    EXPECT_FLOAT_EQ(m->smoothness, 0.9f);
+    EXPECT_FLOAT_EQ(m->metallic, 0.2f);
+    EXPECT_EQ(Assets::get<Material>("no_such_material"), nullptr);
+}
+
+TEST(MaterialFile, BadValuesNameTheFileAndKey) {
+    registerRenderTypes();
+    TempAssets files;
+    struct Case { const char* text; const char* pointer; } cases[] = {
+        {R"({"colour": [1, 0, 0]})", "/colour"},
+        {R"({"color": [1, 0]})", "/color"},
+        {R"({"color": [1, "red", 0]})", "/color/1"},
+        {R"({"emission": [1, 1, 1, 1]})", "/emission"},
+        {R"({"keywords": ["_EMISSION", 3]})", "/keywords/1"},
+        {R"({"shader": "toon"})", "/shader"},
+        {R"({"smoothness": 1.5})", "/smoothness"},
+        {R"({"texture": "missing_texture"})", "/texture"},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        std::string name = "bad" + std::to_string(i++);
+        files.write("materials/" + name + ".json", c.text);
+        try {
+            Assets::get<Material>(name);
+            ADD_FAILURE() << c.text << " was accepted";
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.pointer(), c.pointer) << c.text;
+            EXPECT_EQ(e.file(), "assets/materials/" + name + ".json");
+        }
+    }
+}
+
+TEST(MaterialKeyword, SwitchingBumpsTheVersionBackendsCacheBy) {
+    Material m;
+    auto v0 = m.version();
+    m.enableKeyword("_EMISSION");
+    EXPECT_TRUE(m.isKeywordEnabled("_EMISSION"));
+    EXPECT_GT(m.version(), v0);
+    auto v1 = m.version();
+    m.disableKeyword("_EMISSION");
+    EXPECT_FALSE(m.isKeywordEnabled("_EMISSION"));
+    EXPECT_GT(m.version(), v1);
+}
+
+using SharedMaterialTest = RenderFixture;
+
+// The brake lights of a car share one material: lighting it must reach every renderer, in the frame the GL backend
+// draws, with no per-object copy in between.
+TEST_F(SharedMaterialTest, EveryRendererDrawsTheOneSharedMaterial) {
+    auto brake = Assets::require<Material>("brake_light");
+    brake->disableKeyword("_EMISSION");
+    camera({0, 1, -6});
+    MeshRenderer* left = meshObject("Brake Light L", "box", {-0.7f, 1, 0});
+    MeshRenderer* right = meshObject("Brake Light R", "box", {0.7f, 1, 0});
+    left->material = right->material = brake;
+    brake->enableKeyword("_EMISSION");
+
+    RenderFrame frame;
+    renderer->gather(frame);
+    ASSERT_EQ(frame.opaque.size(), 2u);
+    for (const MeshDraw& d : frame.opaque) {
+        EXPECT_EQ(d.material, brake.get());
+        EXPECT_TRUE(d.material->isKeywordEnabled("_EMISSION"));
+    }
+    brake->disableKeyword("_EMISSION");
+}
+
+}  // namespace
+}  // namespace sk::test

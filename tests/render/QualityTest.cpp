@@ -1,0 +1,57 @@
+// Quality levels and render-quality assets.
+#include "engine/core/DataError.h"
+#include "engine/render/QualitySettings.h"
+#include "tests/render/RenderFixture.h"
+
+namespace sk::test {
+namespace {
+
+TEST(Quality, LevelsNamesAndTheirAssets) {
+    registerRenderTypes();
+    QualitySettings::reset();
+    EXPECT_EQ(QualitySettings::names(), (std::vector<std::string>{"Low", "Medium", "High"}));
+    EXPECT_EQ(QualitySettings::qualityLevel(), 1);
+    EXPECT_EQ(QualitySettings::renderQuality()->name, "Medium");
+
+    QualitySettings::setQualityLevel(0);
+    auto low = QualitySettings::renderQuality();
+    EXPECT_EQ(low->name, "Low");
+    EXPECT_FALSE(low->shadows);
+    EXPECT_LT(low->renderScale, 1.0f);
+
+    QualitySettings::setQualityLevel(7);
+    EXPECT_EQ(QualitySettings::qualityLevel(), 2) << "clamped to the levels there are";
+    EXPECT_GT(QualitySettings::renderQuality()->antiAliasing, 1);
+    QualitySettings::setQualityLevel(-3);
+    EXPECT_EQ(QualitySettings::qualityLevel(), 0);
+
+    // An asset made active on its own leaves the level alone.
+    QualitySettings::setRenderQuality(Assets::require<RenderQuality>("High"));
+    EXPECT_EQ(QualitySettings::qualityLevel(), 0);
+    EXPECT_EQ(QualitySettings::renderQuality()->name, "High");
+    QualitySettings::setRenderQuality(nullptr);
+    EXPECT_EQ(QualitySettings::renderQuality()->name, "Low");
+    QualitySettings::reset();
+}
+
+TEST(Quality, FilesOverrideAndAddLevels) {
+    registerRenderTypes();
+    TempAssets files;
+    files.write("quality/Medium.json", R"({"shadows": false})");
+    files.write("quality/Potato.json", R"({"renderScale": 0.5, "antiAliasing": 1, "shadows": false})");
+    files.write("quality/Broken.json", R"({"antiAliasing": 3})");
+    auto medium = Assets::require<RenderQuality>("Medium");
+    EXPECT_FALSE(medium->shadows);
+    EXPECT_EQ(medium->antiAliasing, 2) << "what the file leaves out keeps the built-in value";
+    EXPECT_FLOAT_EQ(Assets::require<RenderQuality>("Potato")->renderScale, 0.5f);
+    EXPECT_EQ(Assets::get<RenderQuality>("Ultra"), nullptr);
+    try {
+        Assets::get<RenderQuality>("Broken");
+        ADD_FAILURE() << "3 samples were accepted";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.pointer(), "/antiAliasing");
+    }
+}
+
+}  // namespace
+}  // namespace sk::test

@@ -1,0 +1,162 @@
+// InputManager: control modes, the keyboard axes, the HUD button operations and the tilt formula.
+#include "VehicleFixture.h"
+
+namespace sk::test {
+namespace {
+
+struct InputModesTest : VehicleFixture {
+    Object* car = nullptr;
+    void SetUp() override {
+        car = settledCar();
+    }
+    InputManager& im() { return input(car); }
+    void frame(double dt = 1.0 / 60.0) { engine.runFrame(dt); }
+};
+
+TEST_F(InputModesTest, KeyboardCarStartsOnTouchUntilK) {
+    EXPECT_EQ(im().control, ControlMode::Touch) << "the template says Keyboard";
+    EXPECT_EQ(im().car().get(), &controller(car));
+    Input::setAxisOverride("Vertical", 1.0f);
+    frame();
+    EXPECT_EQ(im().Accel, 0.0f) << "touch mode reads no axes";
+    Input::tapKey("K");
+    frame();
+    EXPECT_EQ(im().control, ControlMode::Keyboard);
+    EXPECT_EQ(im().Accel, 1.0f) << "read in the same frame as K";
+}
+
+TEST_F(InputModesTest, KAndTInOneFrameLeaveTouchAndReadNothing) {
+    Input::setAxisOverride("Vertical", 1.0f);
+    Input::setAxisOverride("Horizontal", -1.0f);
+    Input::tapKey("K");
+    Input::tapKey("T");
+    frame();
+    EXPECT_EQ(im().control, ControlMode::Touch);
+    EXPECT_EQ(im().Accel, 0.0f);
+    EXPECT_EQ(im().Steer, 0.0f);
+}
+
+TEST_F(InputModesTest, KeyboardReadsAllFourAxesEveryFrame) {
+    Input::tapKey("K");
+    const struct {
+        float vertical, horizontal, jump, fire3;
+    } rows[] = {{1, -1, 1, 1}, {-1, 1, 0, 0}, {0, 0, 0, 0}};
+    for (const auto& r : rows) {
+        Input::setAxisOverride("Vertical", r.vertical);
+        Input::setAxisOverride("Horizontal", r.horizontal);
+        Input::setAxisOverride("Jump", r.jump);
+        Input::setAxisOverride("Fire3", r.fire3);
+        frame();
+        EXPECT_EQ(im().Accel, r.vertical);
+        EXPECT_EQ(im().Steer, r.horizontal);
+        EXPECT_EQ(im().Brake, r.jump);
+        EXPECT_EQ(im().Boost, r.fire3) << "Fire3 is the boost";
+    }
+}
+
+TEST_F(InputModesTest, RealKeysFeedTheAxes) {
+    Input::tapKey("K");
+    frame();
+    Input::setKey("W", true);
+    Input::setKey("D", true);
+    Input::setKey("Space", true);
+    Input::setKey("Left Shift", true);
+    frame();
+    EXPECT_EQ(im().Accel, 1.0f);
+    EXPECT_EQ(im().Steer, 1.0f) << "D steers right";
+    EXPECT_EQ(im().Brake, 1.0f);
+    EXPECT_EQ(im().Boost, 1.0f);
+    Input::setKey("W", false);
+    Input::setKey("D", false);
+    Input::setKey("Down", true);
+    Input::setKey("Left", true);
+    Input::setKey("Space", false);
+    Input::setKey("Left Shift", false);
+    frame();
+    EXPECT_EQ(im().Accel, -1.0f);
+    EXPECT_EQ(im().Steer, -1.0f);
+    EXPECT_EQ(im().Brake, 0.0f) << "released keys return the values to 0";
+    EXPECT_EQ(im().Boost, 0.0f);
+    Input::setKey("Down", false);
+    Input::setKey("Left", false);
+    Input::setGamepadAxis("lefty", -0.8f);
+    frame();
+    EXPECT_FLOAT_EQ(im().Accel, 0.8f) << "stick up drives forward";
+}
+
+TEST_F(InputModesTest, SwitchingModesKeepsTheValues) {
+    Input::tapKey("K");
+    Input::setAxisOverride("Vertical", 1.0f);
+    Input::setAxisOverride("Jump", 1.0f);
+    frame();
+    Input::tapKey("T");
+    frame();
+    Input::setAxisOverride("Vertical", -1.0f);
+    frame();
+    EXPECT_EQ(im().control, ControlMode::Touch);
+    EXPECT_EQ(im().Accel, 1.0f) << "the last keyboard value stays until a button changes it";
+    EXPECT_EQ(im().Brake, 1.0f);
+}
+
+TEST_F(InputModesTest, ButtonsSetTheValuesInTouchMode) {
+    im().callMethod("AccelInput", 0.7);
+    im().callMethod("SteerInput", -0.4);
+    im().callMethod("BrakeInput", 1.0);
+    frames(3);
+    EXPECT_FLOAT_EQ(im().Accel, 0.7f) << "a press with no release stays";
+    EXPECT_FLOAT_EQ(im().Steer, -0.4f);
+    EXPECT_FLOAT_EQ(im().Brake, 1.0f);
+    EXPECT_FLOAT_EQ(controller(car).AccelInput(), 0.7f) << "handed to Move each physics step";
+    EXPECT_FLOAT_EQ(controller(car).CurrentSteerAngle(), -12.0f);
+}
+
+TEST_F(InputModesTest, KeyboardOverwritesAHandbrakeSetByAnotherComponent) {
+    im().Brake = 1.0f;
+    frame();
+    EXPECT_EQ(im().Brake, 1.0f) << "touch mode keeps it";
+    Input::tapKey("K");
+    frame();
+    EXPECT_EQ(im().Brake, 0.0f) << "the Jump axis is read every frame";
+}
+
+TEST_F(InputModesTest, TiltSteersByAccelerometerTimesFrameTime) {
+    struct Case {
+        double dt;
+        float accelX, steer;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1.0 / 60.0, 0.5f, 0.1f, "60 fps: 0.5 x 1/60 x 12"},
+        {1.0 / 30.0, 0.5f, 0.2f, "30 fps steers twice as hard for the same tilt"},
+        {1.0 / 60.0, -0.25f, -0.05f, "tilted the other way"},
+    };
+    im().control = ControlMode::tilt;
+    im().Accel = 0.6f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Input::setAcceleration({c.accelX, -1.0f, 0.0f});
+        frame(c.dt);
+        EXPECT_NEAR(im().Steer, c.steer, 1e-6f);
+        EXPECT_FLOAT_EQ(im().Accel, 0.6f) << "tilt only steers; the throttle is the HUD's";
+    }
+    im().control = ControlMode::Touch;
+    Input::setAcceleration({1.0f, -1.0f, 0.0f});
+    frame(1.0 / 30.0);
+    EXPECT_NEAR(im().Steer, -0.05f, 1e-6f) << "touch mode leaves the last tilt value";
+    im().TiltControl();
+    EXPECT_NEAR(im().Steer, 12.0f / 30.0f, 1e-6f) << "the bound event reads the tilt once";
+}
+
+TEST_F(InputModesTest, ControlModeReadsAsItsName) {
+    const TypeInfo& t = typeOf<InputManager>();
+    ScenePathContext ctx;
+    im().control = ControlMode::tilt;
+    EXPECT_EQ(t.field("control")->get(&im(), ctx), "tilt");
+    im().control = static_cast<ControlMode>(0);
+    EXPECT_EQ(t.field("control")->get(&im(), ctx), 0) << "0 has no name";
+    frame();
+    EXPECT_EQ(im().control, static_cast<ControlMode>(0)) << "and behaves as Touch";
+}
+
+}  // namespace
+}  // namespace sk::test
