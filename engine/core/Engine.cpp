@@ -49,15 +49,11 @@ Engine* Engine::tryCurrent() { return g_current; }
 
 // --- callbacks ------------------------------------------------------------------------------------------------
 
-void Engine::guard(Component* c, const char* callback, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        if (c && c->alive() && c->object_)
-            Log::error("{} ({}).{}: {}", c->object_->path(), c->type().name, callback, e.what());
-        else
-            Log::error("{}: {}", callback, e.what());
-    }
+void Engine::logCallbackError(Component* c, const char* callback, const std::exception& e) {
+    if (c && c->alive() && c->object_)
+        Log::error("{} ({}).{}: {}", c->object_->path(), c->type().name, callback, e.what());
+    else
+        Log::error("{}: {}", callback, e.what());
 }
 
 void Engine::sendToObject(Object& object, const char* callback, const std::function<void(Component&)>& fn) {

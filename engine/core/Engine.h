@@ -123,7 +123,15 @@ public:
     // --- callbacks --------------------------------------------------------------------------------------------
     // Runs one callback of a component; an error inside it is logged with the object and component and ends only
     // that callback.
-    static void guard(Component* c, const char* callback, const std::function<void()>& fn);
+    template <class F>
+    static void guard(Component* c, const char* callback, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            logCallbackError(c, callback, e);
+        }
+    }
+    static void logCallbackError(Component* c, const char* callback, const std::exception& e);
     // Sends an event to every created component of an object (collisions and triggers use this).
     void sendToObject(Object& object, const char* callback, const std::function<void(Component&)>& fn);
     std::size_t liveComponentCount() const;

@@ -74,10 +74,26 @@ void UiSystem::frameBegin() {
 }
 
 void UiSystem::render() {
+    // Headless nothing is drawn: the list is built when someone asks for it (hit tests lay out on their own).
+    Renderer* r = Renderer::tryCurrent();
+    if (!r || r->headless()) {
+        drawListStale_ = true;
+        return;
+    }
+    rebuildDrawList();
+    r->submitUi(drawList_);
+}
+
+void UiSystem::rebuildDrawList() {
     layoutNow();
     drawList_.clear();
     layout_.buildDrawList(drawList_);
-    if (Renderer* r = Renderer::tryCurrent()) r->submitUi(drawList_);
+    drawListStale_ = false;
+}
+
+const UiDrawList& UiSystem::drawList() {
+    if (drawListStale_) rebuildDrawList();
+    return drawList_;
 }
 
 void UiSystem::sceneUnloading(Scene&) { held_.clear(); }

@@ -34,7 +34,8 @@ public:
     // Layout of this moment (layout is cheap: the driver and tests ask for it between frames).
     const UiLayout& layoutNow();
     // The draw list of the last render().
-    const UiDrawList& drawList() const { return drawList_; }
+    // The UI as last drawn; headless, as it would be drawn now.
+    const UiDrawList& drawList();
 
     struct PointerResult {
         UiHit hit;
@@ -52,7 +53,9 @@ public:
 private:
     Engine& engine_;
     UiLayout layout_;
+    void rebuildDrawList();
     UiDrawList drawList_;
+    bool drawListStale_ = true;
     std::map<int, Ref<Button>> held_;
     bool mouseDown_ = false;
 };

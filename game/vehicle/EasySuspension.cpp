@@ -20,10 +20,17 @@ void EasySuspension::onStart() { tuneAll(); }
 
 void EasySuspension::onFrame() { tuneAll(); }
 
-void EasySuspension::tuneAll() const {
+void EasySuspension::tuneAll() {
     RigidBody* body = getComponent<RigidBody>();
     if (!body) throw MissingReferenceError("EasySuspension needs a RigidBody on its object");
-    for (PhysicsWheel* w : getComponentsInChildren<PhysicsWheel>()) tune(*w, *body);
+    // The car's wheels are looked up once; every frame walks the list it found.
+    if (!wheelsFound_) {
+        wheels_.clear();
+        for (PhysicsWheel* w : getComponentsInChildren<PhysicsWheel>()) wheels_.emplace_back(w);
+        wheelsFound_ = true;
+    }
+    for (const Ref<PhysicsWheel>& w : wheels_)
+        if (PhysicsWheel* wheel = w.get()) tune(*wheel, *body);
 }
 
 void EasySuspension::tune(PhysicsWheel& wheel, const RigidBody& body) const {

@@ -1,6 +1,8 @@
 #pragma once
+#include <vector>
 // game/vehicle: suspension tuning — every wheel's spring and damper from a natural frequency and a damping ratio.
 #include "engine/core/Component.h"
+#include "engine/physics/PhysicsWheel.h"
 
 namespace sk {
 
@@ -23,7 +25,9 @@ public:
 
 private:
     void tune(PhysicsWheel& wheel, const RigidBody& body) const;
-    void tuneAll() const;
+    void tuneAll();
+    std::vector<Ref<PhysicsWheel>> wheels_;
+    bool wheelsFound_ = false;
 };
 
 }  // namespace sk
