@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/math/Math.h"
@@ -83,19 +87,12 @@ std::size_t MeshDent::apply(std::vector<glm::vec3>& vertices, glm::vec3 meshPosi
         hi = bounds->max();
         eps = glm::max(glm::vec3(1e-6f), (hi - lo) * 1e-5f);
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        // Axis by axis: most vertices are out after the first one. Partial sums of squares only grow, so an
-        // early out never drops a vertex the full sum would keep.
-        const float ex = v[i].x * s.x - k.x;
-        const float dx = ex * ex;
-        if (dx >= loose) continue;
-        const float ey = v[i].y * s.y - k.y;
-        const float dxy = dx + ey * ey;
-        if (dxy >= loose) continue;
-        const float ez = v[i].z * s.z - k.z;
-        if (dxy + ez * ez >= loose) continue;
+    // One vertex near the impact: the exact test, the push, and the bounds it may grow.
+    auto near = [&](std::size_t i) {
+        const float ex = v[i].x * s.x - k.x, ey = v[i].y * s.y - k.y, ez = v[i].z * s.z - k.z;
+        if (ex * ex + ey * ey + ez * ez >= loose) return;
         const glm::vec3 before = v[i];
-        if (!push(v[i], f)) continue;
+        if (!push(v[i], f)) return;
         ++moved;
         if (bounds && !fullBoundsNeeded_) {
             for (int a = 0; a < 3; ++a)
@@ -103,7 +100,36 @@ std::size_t MeshDent::apply(std::vector<glm::vec3>& vertices, glm::vec3 meshPosi
             lo = glm::min(lo, v[i]);
             hi = glm::max(hi, v[i]);
         }
+    };
+    std::size_t i = 0;
+#if defined(__SSE__)
+    static_assert(sizeof(glm::vec3) == 12, "vertices are packed x, y, z floats");
+    // Four vertices at a time, straight from the packed array: three registers whose lanes hold x y z x / y z x y
+    // / z x y z. A vertex is a candidate when each of its axes alone is within reach (a box around the dent's
+    // sphere); vertex j's three lane bits are bits 3j to 3j + 2 of the combined mask.
+    {
+        const __m128 sA = _mm_setr_ps(s.x, s.y, s.z, s.x), sB = _mm_setr_ps(s.y, s.z, s.x, s.y), sC = _mm_setr_ps(s.z, s.x, s.y, s.z);
+        const __m128 kA = _mm_setr_ps(k.x, k.y, k.z, k.x), kB = _mm_setr_ps(k.y, k.z, k.x, k.y), kC = _mm_setr_ps(k.z, k.x, k.y, k.z);
+        const __m128 lim = _mm_set1_ps(loose);
+        const float* p = &v[0].x;
+        for (; i + 4 <= n; i += 4, p += 12) {
+            const __m128 a = _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(p), sA), kA);
+            const __m128 b = _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(p + 4), sB), kB);
+            const __m128 c = _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(p + 8), sC), kC);
+            const int mask = _mm_movemask_ps(_mm_cmplt_ps(_mm_mul_ps(a, a), lim)) |
+                             (_mm_movemask_ps(_mm_cmplt_ps(_mm_mul_ps(b, b), lim)) << 4) |
+                             (_mm_movemask_ps(_mm_cmplt_ps(_mm_mul_ps(c, c), lim)) << 8);
+            // Bit 3j of `all` is set when all three of vertex j's bits are.
+            const int all = mask & (mask >> 1) & (mask >> 2) & 0x249;
+            if (!all) continue;
+            if (all & 0x001) near(i);
+            if (all & 0x008) near(i + 1);
+            if (all & 0x040) near(i + 2);
+            if (all & 0x200) near(i + 3);
+        }
     }
+#endif
+    for (; i < n; ++i) near(i);
     if (bounds && moved > 0 && !fullBoundsNeeded_) {
         bounds->center = (lo + hi) * 0.5f;
         bounds->extents = (hi - lo) * 0.5f;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,7 @@ namespace {
 using nlohmann::json;
 
 // Runs a script through the driver in this process, on the demo scene, and returns the replies.
-std::vector<json> run(const std::vector<std::string>& lines) {
+std::vector<json> run(const std::vector<std::string>& lines, const std::string& scene = "Demo") {
     registerAllTypes();
     Assets::setRoot(SKIDLINE_SOURCE_DIR "/assets");
     Log::setEcho(false);
@@ -33,12 +34,13 @@ std::vector<json> run(const std::vector<std::string>& lines) {
         o.headless = true;
         installSystems(engine, o);
         engine.setSceneSource(std::make_unique<FileSceneSource>());
-        EXPECT_TRUE(engine.loadSceneNow("Demo"));
+        EXPECT_TRUE(engine.loadSceneNow(scene));
         std::string script;
         for (const auto& l : lines) script += l + "\n";
         std::istringstream in(script);
         std::ostringstream out;
         Driver driver(engine, in, out, 1.0 / 60.0);
+        extendDriver(driver, engine);
         driver.runHeadless();
         std::istringstream replyLines(out.str());
         std::string line;
@@ -100,6 +102,50 @@ TEST(DriverSession, OneReplyPerRequestInOrder) {
     // A load runs frames until the scene is active, and no frame of it has run yet.
     EXPECT_EQ(r[16]["scene"], "Demo");
     EXPECT_EQ(r[17]["frame"], 91);
+}
+
+TEST(DriverSession, DrivingInTheProvingGround) {
+    const std::string ctl = R"("object":"@Controller","component":"Controller")";
+    const std::string im = R"("object":"@InputManager","component":"InputManager")";
+    auto r = run({
+        // Touch mode at set-up: the on-screen pedal drives the input manager through the real hit test.
+        R"({"do":"frames","n":2})",                                                     // 0
+        R"({"do":"pointer","object":"VehicleCanvas/Accelerate","action":"down"})",      // 1
+        R"({"do":"frames","n":1})",                                                     // 2
+        "{\"do\":\"get\"," + im + ",\"field\":\"Accel\"}",                            // 3
+        R"({"do":"pointer","object":"VehicleCanvas/Accelerate","action":"up"})",        // 4
+        R"({"do":"frames","n":1})",                                                     // 5
+        "{\"do\":\"get\"," + im + ",\"field\":\"Accel\"}",                            // 6
+        // The keyboard: K, then full throttle for five seconds.
+        R"({"do":"key","key":"K","action":"tap"})",                                     // 7
+        R"({"do":"axis","name":"Vertical","value":1})",                                 // 8
+        R"({"do":"seconds","t":5})",                                                    // 9
+        "{\"do\":\"get\"," + ctl + ",\"field\":\"CurrentSpeed\"}",                    // 10
+        "{\"do\":\"get\"," + ctl + ",\"field\":\"m_GearNum\"}",                       // 11
+        R"({"do":"state","object":"@Controller"})",                                     // 12
+        R"({"do":"axis","name":"Horizontal","value":1})",                               // 13
+        R"({"do":"seconds","t":1})",                                                    // 14
+        R"({"do":"state","object":"@Controller"})",                                     // 15
+        R"({"do":"axis","name":"Horizontal","value":null})",                            // 16
+        R"({"do":"axis","name":"Vertical","value":-1})",                                // 17
+        R"({"do":"seconds","t":1.5})",                                                  // 18
+        "{\"do\":\"get\"," + ctl + ",\"field\":\"CurrentSpeed\"}",                    // 19
+        R"({"do":"state","object":"HUD/Speed"})",                                       // 20
+    },
+                     "Proving Ground");
+    ASSERT_EQ(r.size(), 21u);
+    for (std::size_t i = 0; i < r.size(); ++i) EXPECT_TRUE(r[i]["ok"].get<bool>()) << i << r[i];
+    EXPECT_EQ(r[3]["value"], 1.0) << "pressing the pedal";
+    EXPECT_EQ(r[6]["value"], 0.0) << "letting go";
+    float fast = r[10]["value"].get<float>();
+    EXPECT_GT(fast, 20.0f) << "mph after five seconds of throttle";
+    EXPECT_GE(r[11]["value"].get<int>(), 1);
+    // Steering right turns the nose toward +X: the yaw grows.
+    float yaw0 = r[12]["euler"][1].get<float>(), yaw1 = r[15]["euler"][1].get<float>();
+    float turned = std::fmod(yaw1 - yaw0 + 540.0f, 360.0f) - 180.0f;
+    EXPECT_GT(turned, 10.0f) << yaw0 << " -> " << yaw1;
+    EXPECT_LT(r[19]["value"].get<float>(), fast - 5.0f) << "the throttle axis at -1 brakes";
+    EXPECT_EQ(r[20]["text"].get<std::string>().size(), 3u) << "the speed label";
 }
 
 std::pair<int, std::string> runBinary(const std::string& args, const std::string& input) {
