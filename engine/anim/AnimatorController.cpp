@@ -1,3 +1,4 @@
+#include "engine/io/JsonReader.h"
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
@@ -26,32 +27,7 @@ int AnimatorController::parameterIndex(std::string_view name) const {
 
 namespace {
 
-struct Reader {
-    std::string file;
-    [[noreturn]] void fail(const std::string& pointer, const std::string& expected) const { throw DataError(file, pointer, expected); }
-
-    void onlyKeys(const json& j, const std::string& p, std::initializer_list<const char*> keys) const {
-        if (!j.is_object()) fail(p, "an object");
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; })) {
-                std::string all;
-                for (const char* k : keys) all += (all.empty() ? "" : ", ") + std::string(k);
-                fail(p + "/" + it.key(), "one of the keys " + all);
-            }
-    }
-    float number(const json& j, const std::string& p) const {
-        if (!j.is_number()) fail(p, "a number");
-        return j.get<float>();
-    }
-    bool boolean(const json& j, const std::string& p) const {
-        if (!j.is_boolean()) fail(p, "true or false");
-        return j.get<bool>();
-    }
-    std::string name(const json& j, const std::string& p) const {
-        if (!j.is_string() || j.get<std::string>().empty()) fail(p, "a name");
-        return j.get<std::string>();
-    }
-};
+using Reader = JsonReader;
 
 ClipProperty propertyOf(const Reader& r, const json& j, const std::string& p) {
     std::string n = r.name(j, p);
@@ -161,7 +137,7 @@ AnimationClip readClip(const Reader& r, const std::string& clipName, const json&
 }  // namespace
 
 std::shared_ptr<AnimatorController> AnimatorController::parse(const json& doc, const std::string& file) {
-    Reader r{file};
+    Reader r(file);
     r.onlyKeys(doc, "", {"parameters", "clips", "states", "defaultState", "transitions"});
     auto c = std::make_shared<AnimatorController>();
 

@@ -1,3 +1,4 @@
+#include "engine/io/JsonReader.h"
 #include "engine/audio/Synth.h"
 
 #include <algorithm>
@@ -43,37 +44,7 @@ struct Patch {
     std::vector<Layer> layers;
 };
 
-class Reader {
-public:
-    explicit Reader(std::string file) : file_(std::move(file)) {}
-    [[noreturn]] void fail(const std::string& p, const std::string& what) const { throw DataError(file_, p, what); }
-    void onlyKeys(const json& j, const std::string& p, std::initializer_list<const char*> keys) const {
-        if (!j.is_object()) fail(p, "an object");
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; })) {
-                std::string all;
-                for (const char* k : keys) all += (all.empty() ? "" : ", ") + std::string(k);
-                fail(p + "/" + it.key(), "one of the keys " + all);
-            }
-    }
-    double number(const json& j, const char* key, const std::string& p, double lo, double hi, double fallback) const {
-        if (!j.contains(key)) return fallback;
-        const json& v = j[key];
-        if (!v.is_number()) fail(p + "/" + key, "a number");
-        double x = v.get<double>();
-        if (!(x >= lo && x <= hi)) fail(p + "/" + key, "a number from " + fmt(lo) + " to " + fmt(hi));
-        return x;
-    }
-
-private:
-    static std::string fmt(double v) {
-        std::string s = std::to_string(v);
-        s.erase(s.find_last_not_of('0') + 1);
-        if (!s.empty() && s.back() == '.') s.pop_back();
-        return s;
-    }
-    std::string file_;
-};
+using Reader = JsonReader;
 
 Layer readLayer(const Reader& r, const json& j, const std::string& p) {
     r.onlyKeys(j, p, {"wave", "freq", "to", "sweep", "harmonics", "duty", "gain", "start", "duration", "envelope", "tremolo",
