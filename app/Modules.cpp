@@ -14,7 +14,7 @@
 #include "engine/ui/UiDriver.h"
 #include "game/RegisterGame.h"
 #include "game/demo/DemoTypes.h"
-#include "game/effects/MeshProbe.h"
+#include "engine/render/MeshProbe.h"
 
 namespace sk {
 

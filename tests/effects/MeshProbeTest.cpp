@@ -1,7 +1,7 @@
 // The scripted driver's mesh report: what it counts, where the bounds sit, and a checksum that sees every dent.
 #include "EffectsFixture.h"
 #include "engine/render/MeshFilter.h"
-#include "game/effects/MeshProbe.h"
+#include "engine/render/MeshProbe.h"
 
 namespace sk::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/effects/MeshProbe.h"
+#include "engine/render/MeshProbe.h"
 
 #include <bit>
 #include <cstdint>

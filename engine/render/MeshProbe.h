@@ -1,5 +1,5 @@
 #pragma once
-// game/effects: the scripted driver's view of an object's meshes — vertex count, bounds and a checksum of the shape.
+// engine/render: the scripted driver's view of an object's meshes — vertex count, bounds and a checksum of the shape.
 #include <nlohmann/json.hpp>
 
 namespace sk {
