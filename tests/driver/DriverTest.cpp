@@ -130,7 +130,7 @@ TEST(DriverSession, DrivingInTheProvingGround) {
         R"({"do":"axis","name":"Vertical","value":-1})",                                // 17
         R"({"do":"seconds","t":1.5})",                                                  // 18
         "{\"do\":\"get\"," + ctl + ",\"field\":\"CurrentSpeed\"}",                    // 19
-        R"({"do":"state","object":"HUD/Speed"})",                                       // 20
+        R"({"do":"state","object":"Car/Gauges/Speed"})",                                // 20
     },
                      "Proving Ground");
     ASSERT_EQ(r.size(), 21u);
