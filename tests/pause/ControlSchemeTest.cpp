@@ -1,4 +1,6 @@
 // InputManager's control-scheme buttons on the pause panel: switch scheme and HUD, and resume play in one press.
+#include <functional>
+
 #include "PauseFixture.h"
 #include "engine/io/Prefab.h"
 #include "game/vehicle/InputManager.h"
@@ -25,14 +27,15 @@ struct ControlSchemeTest : PauseFixture {
 };
 
 TEST_F(ControlSchemeTest, TiltAndTouchButtonsSwapTheHudAndResume) {
-    const struct {
-        void (InputManager::*press)();
+    struct Row {
+        std::function<void(InputManager&)> press;
         ControlMode mode;
         bool touchShown, tiltShown;
         const char* why;
-    } rows[] = {
-        {&InputManager::tiltpause, ControlMode::tilt, false, true, "tilt: the touch HUD goes, the tilt HUD comes"},
-        {&InputManager::uipause, ControlMode::Touch, true, false, "touch: the other way round"},
+    };
+    const Row rows[] = {
+        {[](InputManager& m) { m.tiltpause(); }, ControlMode::tilt, false, true, "tilt: the touch HUD goes, the tilt HUD comes"},
+        {[](InputManager& m) { m.uipause(); }, ControlMode::Touch, true, false, "touch: the other way round"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.why);
@@ -40,7 +43,7 @@ TEST_F(ControlSchemeTest, TiltAndTouchButtonsSwapTheHudAndResume) {
         im->Brake = 1.0f;
         im->Steer = -0.4f;
         pm->Pause();
-        (im->*r.press)();
+        r.press(*im);
         EXPECT_EQ(im->control, r.mode);
         EXPECT_EQ(touchHud->activeSelf(), r.touchShown);
         EXPECT_EQ(tiltHud->activeSelf(), r.tiltShown);
