@@ -102,6 +102,10 @@ Object* instantiate(const Prefab& prefab, glm::vec3 position, glm::quat rotation
 
 Object* instantiate(const Prefab& prefab, Object* parent) { return place(prefab.data, prefab.file, parent, nullptr, nullptr); }
 
+Object* instantiate(const json& description, const std::string& file, Object* parent) {
+    return place(description, file, parent, nullptr, nullptr);
+}
+
 Object* cloneObject(Object& original, glm::vec3 position, glm::quat rotation, Object* parent) {
     json data = describeObject(original);
     data["name"] = original.name() + "(Clone)";

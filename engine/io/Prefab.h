@@ -26,6 +26,8 @@ public:
 // to life. A bad template logs one error and returns nullptr.
 Object* instantiate(const Prefab& prefab, glm::vec3 position, glm::quat rotation, Object* parent = nullptr);
 Object* instantiate(const Prefab& prefab, Object* parent = nullptr);
+// The same for a description given in code or text (tools and tests); `file` names it in messages.
+Object* instantiate(const nlohmann::json& description, const std::string& file, Object* parent = nullptr);
 // Copies a live object: every described field of its components is copied, references into the copied subtree
 // point into the copy, other references stay as they were.
 Object* cloneObject(Object& original, glm::vec3 position, glm::quat rotation, Object* parent = nullptr);

@@ -80,12 +80,12 @@ void main() {
         float shade = diffuse > 0.0 ? shadowFactor(n, l) : 1.0;
         vec3 h = normalize(l + v);
         float power = exp2(uSmoothness * 10.0 + 1.0);
-        float spec = pow(max(dot(n, h), 0.0), power) * uSmoothness * (power + 8.0) / 48.0;
+        float specular = pow(max(dot(n, h), 0.0), power) * uSmoothness * (power + 8.0) / 48.0;
         vec3 specColor = mix(vec3(0.35), base.rgb, uMetallic);
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
         float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
         vec3 diffuseColor = base.rgb * (1.0 - 0.6 * uMetallic);
-        color = diffuseColor * (ambient + uSunColor * diffuse * shade) + specColor * uSunColor * spec * shade * diffuse
+        color = diffuseColor * (ambient + uSunColor * diffuse * shade) + specColor * uSunColor * specular * shade * diffuse
               + uSkyColor * fresnel * uSmoothness * 0.35;
     }
     color += uEmission;

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/Modules.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -18,16 +19,7 @@
 
 namespace sk::test {
 
-inline void registerCameraTypesOnce() {
-    static const bool done = [] {
-        registerIoAssets();
-        registerPhysicsTypes();
-        registerRenderTypes();
-        registerGameTypes();
-        return true;
-    }();
-    (void)done;
-}
+inline void registerCameraTypesOnce() { registerAllTypes(); }
 
 struct CameraFixture : ::testing::Test {
     static constexpr double kStep = 0.02;  // one frame is exactly one physics step

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/Modules.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Module.h"
@@ -28,18 +29,7 @@
 namespace sk::test {
 namespace {
 
-void registerOnce() {
-    static const bool done = [] {
-        registerIoAssets();
-        registerPhysicsTypes();
-        registerRenderTypes();
-        registerUiTypes();
-        registerAudioTypes();
-        registerGameTypes();
-        return true;
-    }();
-    (void)done;
-}
+void registerOnce() { registerAllTypes(); }
 
 struct CarAudioTest : ::testing::Test {
     static constexpr double kStep = 0.02;

@@ -15,7 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/io/SceneBuilder.h"
+#include "engine/io/Prefab.h"
 #include "engine/physics/PhysicsWheel.h"
 #include "engine/physics/RigidBody.h"
 #include "game/effects/EffectAnimation.h"
@@ -66,12 +66,7 @@ struct DriftFixture : ::testing::Test {
     }
 
     Object* build(const std::string& text) {
-        SceneBuilder b(engine.activeScene());
-        const nlohmann::json doc = nlohmann::json::parse(text, nullptr, true, true);
-        Object* root = b.buildRoot(doc, nullptr, "test fixture", "Fixture");
-        b.applyFields();
-        engine.bringToLife(root);
-        return root;
+        return instantiate(nlohmann::json::parse(text, nullptr, true, true), "test fixture");
     }
 
     // Flat ground, and the car dropped onto it and left to settle with its input manager off.

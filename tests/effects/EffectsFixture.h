@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/Modules.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/Module.h"
@@ -21,7 +22,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/io/FileSceneSource.h"
-#include "engine/io/SceneBuilder.h"
+#include "engine/io/Prefab.h"
 #include "engine/physics/Module.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Module.h"
@@ -38,19 +39,7 @@
 
 namespace sk::test {
 
-inline void registerTypesOnce() {
-    static const bool done = [] {
-        registerIoAssets();
-        registerPhysicsTypes();
-        registerRenderTypes();
-        registerUiTypes();
-        registerAnimTypes();
-        registerAudioTypes();
-        registerGameTypes();
-        return true;
-    }();
-    (void)done;
-}
+inline void registerTypesOnce() { registerAllTypes(); }
 
 inline void resetFlags() {
     CarEffects::collisionBool = false;
@@ -87,12 +76,7 @@ struct Rig {
 
     // Builds an object tree from a JSON description (references relative to its root) and brings it to life.
     Object* build(const std::string& text) {
-        SceneBuilder b(engine.activeScene());
-        const nlohmann::json doc = nlohmann::json::parse(text, nullptr, true, true);
-        Object* root = b.buildRoot(doc, nullptr, "test fixture", "Fixture");
-        b.applyFields();
-        engine.bringToLife(root);
-        return root;
+        return instantiate(nlohmann::json::parse(text, nullptr, true, true), "test fixture");
     }
 
     bool loggedError() const { return Log::contains("", logStart, LogLevel::Error); }
