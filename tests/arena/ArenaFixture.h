@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/GameFlags.h"
 #include "app/AppOptions.h"
 #include "app/Driver.h"
 #include "app/Modules.h"
@@ -34,15 +35,6 @@
 
 namespace sk::test {
 
-inline void resetGlobalFlags() {
-    CarEffects::collisionBool = false;
-    SkidMarks::skidAt = 0.5f;
-    SkidMarks::terraintrigged = false;
-    EffectAnimation::drifting = false;
-    PauseMenu::gameIsPaused = false;
-    GameControl::selectedVehicle = 0;
-    CameraController::Shake = false;
-}
 
 struct Game {
     static constexpr double kFrame = 1.0 / 60.0;
@@ -50,7 +42,7 @@ struct Game {
     Game() {
         Assets::setRoot(SKIDLINE_SOURCE_DIR "/assets");
         registerAllTypes();
-        resetGlobalFlags();
+        resetGameFlags();
         Input::reset();
         prefs = Prefs::open(":memory:");
         Prefs::setCurrent(prefs.get());
@@ -69,7 +61,7 @@ struct Game {
         engine.reset();
         Prefs::setCurrent(nullptr);
         Input::reset();
-        resetGlobalFlags();
+        resetGameFlags();
     }
 
     bool load(const std::string& scene) { return engine->loadSceneNow(scene); }

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/GameFlags.h"
 #include "app/Modules.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -41,22 +42,13 @@ namespace sk::test {
 
 inline void registerTypesOnce() { registerAllTypes(); }
 
-inline void resetFlags() {
-    CarEffects::collisionBool = false;
-    SkidMarks::skidAt = 0.5f;
-    SkidMarks::terraintrigged = false;
-    EffectAnimation::drifting = false;
-    PauseMenu::gameIsPaused = false;
-    GameControl::selectedVehicle = 0;
-    CameraController::Shake = false;
-}
 
 // One headless engine with its systems; physics only when asked for (without it, bodies keep the velocity set).
 struct Rig {
     explicit Rig(bool physics = false, std::string sceneName = "Untitled") {
         Assets::setRoot(SKIDLINE_SOURCE_DIR "/assets");
         registerTypesOnce();
-        resetFlags();
+        resetGameFlags();
         Input::reset();
         engine.setActiveScene(std::make_unique<Scene>(std::move(sceneName), 0));
         installInput(engine);
