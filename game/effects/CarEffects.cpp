@@ -126,10 +126,8 @@ void CarEffects::OnMeshForce(glm::vec3 originPos, float force) {
         if (!mesh) continue;
         // Bounds once per mesh and collision; normals wait for the repair.
         const Transform& at = m->transform();
-        Bounds after = mesh->bounds();
-        if (dent.apply(mesh->vertices, at.position(), at.rotation(), &after) == 0) continue;
-        if (dent.fullBoundsNeeded()) mesh->recalculateBounds();
-        else mesh->setBounds(after);
+        Bounds after;
+        if (dent.apply(mesh->vertices, at.position(), at.rotation(), &after) > 0) mesh->setBounds(after);
     }
 }
 

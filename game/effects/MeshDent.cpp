@@ -23,6 +23,18 @@ struct Frame {
     float sqrRange, invSqrRange, strength, dirBlend;  // strength: force x maxMoveDelta
 };
 
+// The direction of the spherical blend of a and b at t (its length is left to the caller, who normalises it):
+// sin((1 - t)θ)·â + sin(tθ)·b̂ points where the slerp does, for a third of its work.
+glm::vec3 blendDirection(glm::vec3 a, glm::vec3 b, float t) {
+    const float la2 = glm::dot(a, a), lb2 = glm::dot(b, b);
+    if (la2 < 1e-12f || lb2 < 1e-12f) return slerpClamped(a, b, t);
+    const glm::vec3 ua = a / std::sqrt(la2), ub = b / std::sqrt(lb2);
+    const float c = glm::dot(ua, ub);
+    if (c > 0.9999f || c < -0.9999f) return slerpClamped(a, b, t);  // (nearly) parallel or opposite
+    const float theta = std::acos(c);
+    return std::sin((1.0f - t) * theta) * ua + std::sin(t * theta) * ub;
+}
+
 bool push(glm::vec3& vertex, const Frame& f) {
     const glm::vec3 w = f.meshPosition + f.toWorld * vertex;
     const glm::vec3 d = w - f.origin;
@@ -31,7 +43,7 @@ bool push(glm::vec3& vertex, const Frame& f) {
     const float falloff = 1.0f - clamp01(d2 * f.invSqrRange);
     const glm::vec3 toAxis(f.carPosition.x - w.x, 0.0f, f.carPosition.z - w.z);
     // The two ends need no turning (and most cars use one of them).
-    glm::vec3 dir = f.dirBlend <= 0.0f ? d : f.dirBlend >= 1.0f ? toAxis : slerpClamped(d, toAxis, f.dirBlend);
+    glm::vec3 dir = f.dirBlend <= 0.0f ? d : f.dirBlend >= 1.0f ? toAxis : blendDirection(d, toAxis, f.dirBlend);
     float len2 = glm::dot(dir, dir);
     if (len2 <= 1e-10f) {
         // Exactly at the impact point "away from it" has no direction: push toward the car's axis instead, so
@@ -48,7 +60,6 @@ bool push(glm::vec3& vertex, const Frame& f) {
 
 std::size_t MeshDent::apply(std::vector<glm::vec3>& vertices, glm::vec3 meshPosition, glm::quat meshRotation,
                              Bounds* bounds) const {
-    fullBoundsNeeded_ = false;
     if (!(force > 0.0f) || !(sqrRange > 0.0f) || maxMoveDelta == 0.0f) return 0;
     Frame f;
     glm::mat3 scale(1.0f);
@@ -78,59 +89,64 @@ std::size_t MeshDent::apply(std::vector<glm::vec3>& vertices, glm::vec3 meshPosi
     std::size_t moved = 0;
     glm::vec3* v = vertices.data();
     const std::size_t n = vertices.size();
-    // The bounds follow the moved vertices alone: a vertex that did not move keeps every extreme it held, so the
-    // new bounds are the old ones grown by the moved vertices — unless a moved vertex held an extreme, which the
-    // caller then recomputes in full.
-    glm::vec3 lo(0.0f), hi(0.0f), eps(0.0f);
-    if (bounds) {
-        lo = bounds->min();
-        hi = bounds->max();
-        eps = glm::max(glm::vec3(1e-6f), (hi - lo) * 1e-5f);
-    }
-    // One vertex near the impact: the exact test, the push, and the bounds it may grow.
+    // The bounds of the dented mesh are gathered in the same pass over the vertices (after each one's push).
+    glm::vec3 lo(INFINITY), hi(-INFINITY);
+    auto grow = [&](const glm::vec3& p) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    };
+    // One vertex near the impact: the exact test, then the push.
     auto near = [&](std::size_t i) {
         const float ex = v[i].x * s.x - k.x, ey = v[i].y * s.y - k.y, ez = v[i].z * s.z - k.z;
-        if (ex * ex + ey * ey + ez * ez >= loose) return;
-        const glm::vec3 before = v[i];
-        if (!push(v[i], f)) return;
-        ++moved;
-        if (bounds && !fullBoundsNeeded_) {
-            for (int a = 0; a < 3; ++a)
-                if (before[a] <= lo[a] + eps[a] || before[a] >= hi[a] - eps[a]) fullBoundsNeeded_ = true;
-            lo = glm::min(lo, v[i]);
-            hi = glm::max(hi, v[i]);
-        }
+        if (ex * ex + ey * ey + ez * ez < loose && push(v[i], f)) ++moved;
     };
     std::size_t i = 0;
 #if defined(__SSE__)
     static_assert(sizeof(glm::vec3) == 12, "vertices are packed x, y, z floats");
-    // Four vertices at a time, straight from the packed array: three registers whose lanes hold x y z x / y z x y
-    // / z x y z. A vertex is a candidate when each of its axes alone is within reach (a box around the dent's
-    // sphere); vertex j's three lane bits are bits 3j to 3j + 2 of the combined mask.
-    {
-        const __m128 sA = _mm_setr_ps(s.x, s.y, s.z, s.x), sB = _mm_setr_ps(s.y, s.z, s.x, s.y), sC = _mm_setr_ps(s.z, s.x, s.y, s.z);
-        const __m128 kA = _mm_setr_ps(k.x, k.y, k.z, k.x), kB = _mm_setr_ps(k.y, k.z, k.x, k.y), kC = _mm_setr_ps(k.z, k.x, k.y, k.z);
+    // Four vertices at a time, straight from the packed array: three loads hold x y z x / y z x y / z x y z, a few
+    // shuffles turn them into x x x x, y y y y, z z z z, and one compare finds the vertices within reach. The
+    // running minima and maxima stay in the packed lane order and are sorted out at the end.
+    if (n >= 4) {
+        const __m128 sx = _mm_set1_ps(s.x), sy = _mm_set1_ps(s.y), sz = _mm_set1_ps(s.z);
+        const __m128 kx = _mm_set1_ps(k.x), ky = _mm_set1_ps(k.y), kz = _mm_set1_ps(k.z);
         const __m128 lim = _mm_set1_ps(loose);
+        __m128 la = _mm_set1_ps(INFINITY), lb = la, lc = la, ha = _mm_set1_ps(-INFINITY), hb = ha, hc = ha;
         const float* p = &v[0].x;
         for (; i + 4 <= n; i += 4, p += 12) {
-            const __m128 a = _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(p), sA), kA);
-            const __m128 b = _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(p + 4), sB), kB);
-            const __m128 c = _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(p + 8), sC), kC);
-            const int mask = _mm_movemask_ps(_mm_cmplt_ps(_mm_mul_ps(a, a), lim)) |
-                             (_mm_movemask_ps(_mm_cmplt_ps(_mm_mul_ps(b, b), lim)) << 4) |
-                             (_mm_movemask_ps(_mm_cmplt_ps(_mm_mul_ps(c, c), lim)) << 8);
-            // Bit 3j of `all` is set when all three of vertex j's bits are.
-            const int all = mask & (mask >> 1) & (mask >> 2) & 0x249;
-            if (!all) continue;
-            if (all & 0x001) near(i);
-            if (all & 0x008) near(i + 1);
-            if (all & 0x040) near(i + 2);
-            if (all & 0x200) near(i + 3);
+            __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4), c = _mm_loadu_ps(p + 8);
+            const __m128 x = _mm_shuffle_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 3, 0)),
+                                            _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
+            const __m128 y = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)),
+                                            _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 z = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)),
+                                            _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 0, 3, 0)), _MM_SHUFFLE(1, 0, 2, 0));
+            const __m128 ex = _mm_sub_ps(_mm_mul_ps(x, sx), kx);
+            const __m128 ey = _mm_sub_ps(_mm_mul_ps(y, sy), ky);
+            const __m128 ez = _mm_sub_ps(_mm_mul_ps(z, sz), kz);
+            const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey)), _mm_mul_ps(ez, ez));
+            const int within = _mm_movemask_ps(_mm_cmplt_ps(d2, lim));
+            if (within) {
+                for (int j = 0; j < 4; ++j)
+                    if (within & (1 << j)) near(i + static_cast<std::size_t>(j));
+                a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4), c = _mm_loadu_ps(p + 8);
+            }
+            la = _mm_min_ps(la, a), lb = _mm_min_ps(lb, b), lc = _mm_min_ps(lc, c);
+            ha = _mm_max_ps(ha, a), hb = _mm_max_ps(hb, b), hc = _mm_max_ps(hc, c);
+        }
+        alignas(16) float l[12], h[12];
+        _mm_store_ps(l, la), _mm_store_ps(l + 4, lb), _mm_store_ps(l + 8, lc);
+        _mm_store_ps(h, ha), _mm_store_ps(h + 4, hb), _mm_store_ps(h + 8, hc);
+        for (int q = 0; q < 12; ++q) {
+            lo[q % 3] = std::min(lo[q % 3], l[q]);
+            hi[q % 3] = std::max(hi[q % 3], h[q]);
         }
     }
 #endif
-    for (; i < n; ++i) near(i);
-    if (bounds && moved > 0 && !fullBoundsNeeded_) {
+    for (; i < n; ++i) {
+        near(i);
+        grow(v[i]);
+    }
+    if (bounds && n > 0) {
         bounds->center = (lo + hi) * 0.5f;
         bounds->extents = (hi - lo) * 0.5f;
     }

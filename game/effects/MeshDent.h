@@ -24,14 +24,9 @@ struct MeshDent {
     glm::vec3 carScale{1.0f};           // the car object's local scale
 
     // Dents mesh-local vertices of a mesh placed at meshPosition / meshRotation (world). Returns how many moved.
-    // When `bounds` holds the mesh's bounds before the dent, it is brought up to date from the moved vertices
-    // alone, unless fullBoundsNeeded() says a moved vertex held an extreme and they must be recomputed.
+    // When `bounds` is given it receives the bounds of the dented vertices, gathered in the same pass.
     std::size_t apply(std::vector<glm::vec3>& vertices, glm::vec3 meshPosition, glm::quat meshRotation,
                       Bounds* bounds = nullptr) const;
-    bool fullBoundsNeeded() const { return fullBoundsNeeded_; }
-
-private:
-    mutable bool fullBoundsNeeded_ = false;
 };
 
 }  // namespace sk
