@@ -156,6 +156,26 @@ TEST(Deformation, BoundsFollowTheDentButNormalsWaitForRepair) {
     EXPECT_NEAR(c.mesh().bounds().max().y, 1.0f, 1e-6f);
 }
 
+TEST(Deformation, BoundsGatheredInTheDentPassMatchAFullRecompute) {
+    // A strip of 41 vertices along x (so the four-at-a-time pass and its tail both run); the dent pushes the end
+    // that holds the largest x inward, so the bounds must shrink, not only grow.
+    std::vector<glm::vec3> strip;
+    for (int i = 0; i <= 40; ++i) strip.push_back({0.05f * static_cast<float>(i), 0.01f * static_cast<float>(i % 3), 1.0f});
+    for (float blend : {0.0f, 0.5f}) {
+        SCOPED_TRACE(blend);
+        Rig rig;
+        DentCar c = makeCar(rig, meshOf(strip));
+        c.fx->impactDirManipulator = blend;
+        rig.frames(1);
+        c.fx->OnMeshForce({2.05f, 0.01f, 1.0f}, 1.0f);
+        Mesh fresh = c.mesh();
+        fresh.recalculateBounds();
+        expectNear(c.mesh().bounds().min(), fresh.bounds().min(), 1e-6f, "min");
+        expectNear(c.mesh().bounds().max(), fresh.bounds().max(), 1e-6f, "max");
+        EXPECT_LT(c.mesh().bounds().max().x, 2.0f) << "the end vertex moved in";
+    }
+}
+
 TEST(Deformation, RepairRestoresTheCapturedShapeAndNormals) {
     Rig rig;
     auto shape = meshOf({{-1, 0, 2}, {1, 0, 2}, {0, 1, 2}, {0, 0.5f, 2.1f}}, {0, 1, 2, 0, 3, 1});
