@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
+#include "engine/render/PackedBounds.h"
 
 namespace sk {
 
@@ -31,34 +29,15 @@ void Mesh::recalculateBounds() {
         bounds_ = {};
         return;
     }
-    // A dented body of 100,000 vertices recomputes its bounds on every collision, so this pass is kept tight.
+    // Four vertices a step where the processor allows (a repaired body of 100,000 vertices comes through here).
     glm::vec3 lo = vertices[0], hi = vertices[0];
     const std::size_t n = vertices.size();
     std::size_t i = 0;
 #if defined(__SSE__)
-    static_assert(sizeof(glm::vec3) == 12, "vertices are packed x, y, z floats");
-    // Four vertices are three registers whose lanes hold x y z x / y z x y / z x y z; keep a running minimum and
-    // maximum of each register, then sort the lanes out at the end.
-    if (n >= 4) {
-        const float* p = &vertices[0].x;
-        __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4), c = _mm_loadu_ps(p + 8);
-        __m128 la = a, lb = b, lc = c, ha = a, hb = b, hc = c;
-        for (i = 4; i + 4 <= n; i += 4) {
-            const float* q = &vertices[i].x;
-            a = _mm_loadu_ps(q);
-            b = _mm_loadu_ps(q + 4);
-            c = _mm_loadu_ps(q + 8);
-            la = _mm_min_ps(la, a), lb = _mm_min_ps(lb, b), lc = _mm_min_ps(lc, c);
-            ha = _mm_max_ps(ha, a), hb = _mm_max_ps(hb, b), hc = _mm_max_ps(hc, c);
-        }
-        alignas(16) float l[12], h[12];
-        _mm_store_ps(l, la), _mm_store_ps(l + 4, lb), _mm_store_ps(l + 8, lc);
-        _mm_store_ps(h, ha), _mm_store_ps(h + 4, hb), _mm_store_ps(h + 8, hc);
-        for (int k = 0; k < 12; ++k) {
-            lo[k % 3] = std::min(lo[k % 3], l[k]);
-            hi[k % 3] = std::max(hi[k % 3], h[k]);
-        }
-    }
+    PackedBounds packed;
+    const float* p = &vertices[0].x;
+    for (; i + 4 <= n; i += 4, p += 12) packed.add(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _mm_loadu_ps(p + 8));
+    packed.foldInto(lo, hi);
 #endif
     for (; i < n; ++i) {
         lo = glm::min(lo, vertices[i]);

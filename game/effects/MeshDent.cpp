@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
+#include "engine/render/PackedBounds.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -102,15 +100,13 @@ std::size_t MeshDent::apply(std::vector<glm::vec3>& vertices, glm::vec3 meshPosi
     };
     std::size_t i = 0;
 #if defined(__SSE__)
-    static_assert(sizeof(glm::vec3) == 12, "vertices are packed x, y, z floats");
     // Four vertices at a time, straight from the packed array: three loads hold x y z x / y z x y / z x y z, a few
-    // shuffles turn them into x x x x, y y y y, z z z z, and one compare finds the vertices within reach. The
-    // running minima and maxima stay in the packed lane order and are sorted out at the end.
+    // shuffles turn them into x x x x, y y y y, z z z z, and one compare finds the vertices within reach.
     if (n >= 4) {
         const __m128 sx = _mm_set1_ps(s.x), sy = _mm_set1_ps(s.y), sz = _mm_set1_ps(s.z);
         const __m128 kx = _mm_set1_ps(k.x), ky = _mm_set1_ps(k.y), kz = _mm_set1_ps(k.z);
         const __m128 lim = _mm_set1_ps(loose);
-        __m128 la = _mm_set1_ps(INFINITY), lb = la, lc = la, ha = _mm_set1_ps(-INFINITY), hb = ha, hc = ha;
+        PackedBounds packed;
         const float* p = &v[0].x;
         for (; i + 4 <= n; i += 4, p += 12) {
             __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4), c = _mm_loadu_ps(p + 8);
@@ -130,16 +126,9 @@ std::size_t MeshDent::apply(std::vector<glm::vec3>& vertices, glm::vec3 meshPosi
                     if (within & (1 << j)) near(i + static_cast<std::size_t>(j));
                 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4), c = _mm_loadu_ps(p + 8);
             }
-            la = _mm_min_ps(la, a), lb = _mm_min_ps(lb, b), lc = _mm_min_ps(lc, c);
-            ha = _mm_max_ps(ha, a), hb = _mm_max_ps(hb, b), hc = _mm_max_ps(hc, c);
+            packed.add(a, b, c);
         }
-        alignas(16) float l[12], h[12];
-        _mm_store_ps(l, la), _mm_store_ps(l + 4, lb), _mm_store_ps(l + 8, lc);
-        _mm_store_ps(h, ha), _mm_store_ps(h + 4, hb), _mm_store_ps(h + 8, hc);
-        for (int q = 0; q < 12; ++q) {
-            lo[q % 3] = std::min(lo[q % 3], l[q]);
-            hi[q % 3] = std::max(hi[q % 3], h[q]);
-        }
+        packed.foldInto(lo, hi);
     }
 #endif
     for (; i < n; ++i) {
