@@ -18,6 +18,16 @@
 #include "game/play/PauseMenu.h"
 #include "game/play/TerrainCheck.h"
 #include "game/vehicle/CarAudio.h"
+#include "game/play/CoinManager.h"
+#include "game/play/Timer.h"
+#include "game/world/DeadlyHammers.h"
+#include "game/world/Destroy.h"
+#include "game/world/ParticleEffects.h"
+#include "game/world/PosManipulation.h"
+#include "game/world/RampDetection.h"
+#include "game/world/RotateObjects.h"
+#include "game/world/StuntRamp.h"
+#include "game/world/WaterCollision.h"
 
 namespace sk {
 
@@ -40,6 +50,17 @@ void registerGameTypes() {
     r.add<SkidMarks>();
     r.add<EffectAnimation>();
     r.add<GameControl>();
+    // The world's kit: surfaces, recovery, hazards, props, the countdown and the coins.
+    r.add<ParticleEffects>();
+    r.add<WaterCollision>();
+    r.add<RampDetection>();
+    r.add<StuntRamp>();
+    r.add<PosManipulation>();
+    r.add<DeadlyHammers>();
+    r.add<RotateObjects>();
+    r.add<Destroy>();
+    r.add<Timer>();
+    r.add<CoinManager>();
 }
 
 }  // namespace sk

@@ -6,6 +6,8 @@
 #include "game/effects/SkidMarks.h"
 #include "game/play/GameControl.h"
 #include "game/play/PauseMenu.h"
+#include "game/play/Timer.h"
+#include "game/world/ParticleEffects.h"
 
 namespace sk::test {
 
@@ -17,6 +19,9 @@ inline void resetGameFlags() {
     PauseMenu::gameIsPaused = false;
     GameControl::selectedVehicle = 0;
     CameraController::Shake = false;
+    ParticleEffects::leftDirection = false;
+    ParticleEffects::rightDirection = false;
+    Timer::testLevel = false;
 }
 
 }  // namespace sk::test
