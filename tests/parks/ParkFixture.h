@@ -33,7 +33,7 @@ struct Park : ::testing::Test {
         body->teleport({x, y, z}, eulerToQuat({0, yaw, 0}));
         body->setVelocity(glm::vec3(0.0f));
         body->setAngularVelocity(glm::vec3(0.0f));
-        g.frames(2);
+        g.frames(4);  // two physics steps: the contacts of the new place are in
     }
     void throttle(bool on) { g.finger(0, "VehicleCanvas/Accelerate", on ? "began" : "ended"); }
     glm::vec3 position() const { return body->position(); }

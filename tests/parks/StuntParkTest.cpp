@@ -1,6 +1,8 @@
 // "Stunt" end to end: what the park shows at the start, the bounce off a "Left" wall after a direction volume, a car
 // on its roof standing up again, the flip button, the lake, the movable ramp and a coin driven through.
 #include "ParkFixture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/world/DeadlyHammers.h"
 #include "game/world/ParticleEffects.h"
 #include "game/world/PosManipulation.h"
@@ -28,6 +30,20 @@ TEST_F(StuntPark, OpensAtTheEntranceWithCoinsAndSwingingHammers) {
     const float a = west->transform().forward().y, b = east->transform().forward().y;
     EXPECT_NEAR(a, -b, 1e-3f) << "the pair in opposite phase";
     EXPECT_FALSE(g.loggedProblem()) << g.problems();
+}
+
+TEST_F(StuntPark, AHammerKnocksAParkedCarAside) {
+    put(-2.6f, -100, 90);  // broadside under the first gantry's west hammer
+    const glm::vec3 at = position();
+    bool hit = false;
+    for (int i = 0; i < 180 && !hit; ++i) {
+        g.frames(1);
+        hit = g.engine->findObject("Sparks") != nullptr;
+    }
+    ASSERT_TRUE(hit) << "the steel head struck the car: sparks";
+    g.seconds(0.5);
+    EXPECT_GT(glm::length(position() - at), 3.0f) << "and knocked it away at the speed of the swing";
+    EXPECT_TRUE(finitePose());
 }
 
 TEST_F(StuntPark, ALeftDirectionThenTheLeftWallThrowsTheCarUpAndClear) {
@@ -137,6 +153,26 @@ TEST_F(StuntPark, DrivingThroughACoinPaysAHundredAndShowsTheDrawnOne) {
     EXPECT_EQ(taken->activeSelf(), taken == drawn);
     const std::size_t expected = before.size() - 1 + ((before.count(drawn) && drawn != taken) ? 0 : 1);
     EXPECT_EQ(coinsOnShow().size(), expected) << "one fewer when the draw picked a coin already on show";
+    EXPECT_FALSE(g.loggedProblem()) << g.problems();
+}
+
+TEST_F(StuntPark, TheParksVolumesReachTheCar) {
+    Object* rig = Camera::main()->object().parent();
+    ASSERT_TRUE(rig && rig->getComponent<CameraController>());
+    ASSERT_EQ(rig->parent(), nullptr);
+    put(-30, 127, -90, 2.4f);  // on the banked turn, at its northern tip
+    EXPECT_EQ(rig->parent(), car) << "the camera rig rides with the car in the \"CylinderRamp\" volume";
+    put(0, -40, 0);
+    EXPECT_EQ(rig->parent(), nullptr) << "and lets go outside it";
+
+    Object* body = car->find("Body");
+    put(-30, -95, 0);  // the meadow
+    EXPECT_TRUE(body->find("Grass Burst")->getComponent<ParticleSystem>()->isEmitting()) << "grass flies";
+    EXPECT_TRUE(body->getComponent<AudioSource>()->isPlaying()) << "and rustles";
+    put(-24, -88, 90);  // beside the trunk, under the crown
+    EXPECT_TRUE(body->find("Leaves")->getComponent<ParticleSystem>()->isPlaying()) << "leaves fall under a tree";
+    put(0, -40, 0);
+    EXPECT_FALSE(body->find("Leaves")->getComponent<ParticleSystem>()->isPlaying());
     EXPECT_FALSE(g.loggedProblem()) << g.problems();
 }
 
