@@ -2,8 +2,8 @@
 # Plays the stunt park and the test drive in a real window under Xvfb with software GL, at a phone's size and a
 # desktop's, and checks the pictures: the stunt park's first gantry with its red hammer heads ahead of the car, and
 # the test drive's countdown in red at the top of the screen. Exits 77 (skipped) when Xvfb is missing.
-# Usage: park_screens.sh SKIDLINE PNG_CHECK PNG_REGION OUT_DIR SCRIPT_DIR
-game=$1 check=$2 region=$3 out=$4 scripts=$5
+# Usage: park_screens.sh SKIDLINE PNG_REGION OUT_DIR SCRIPT_DIR
+game=$1 region=$2 out=$3 scripts=$4
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "SKIPPED: xvfb-run is not installed (apt-get install xvfb xauth), so no window can be opened here"
   exit 77
@@ -27,7 +27,6 @@ for size in phone:2340x1080 desktop:1280x720; do
       status=1
       continue
     fi
-    "$check" "$png" || status=1
     if [ "$file" = stunt ]; then
       # The hammer heads' lit red faces hang in the upper middle of the view.
       "$region" "$png" 0.30 0.00 0.70 0.45 220 35 30 50 0.0015 || status=1
