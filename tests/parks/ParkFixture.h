@@ -1,6 +1,6 @@
 #pragma once
 // The stunt park and the test drive end to end, in this process as the program runs them headless (the arena's
-// game fixture), with helpers to put the car somewhere and to drive it through the on-screen controls.
+// game fixture), with ways to put the car somewhere and to drive it through the on-screen controls.
 #include <cmath>
 #include <set>
 #include <string>
