@@ -3,6 +3,7 @@
 
 #include "WorldFixture.h"
 #include "engine/math/Math.h"
+#include "engine/physics/RigidBody.h"
 #include "game/world/DeadlyHammers.h"
 #include "game/world/Destroy.h"
 #include "game/world/RotateObjects.h"
@@ -35,6 +36,21 @@ TEST(Hammers, PairsSwingInOppositePhaseKeepingTheirHeading) {
         EXPECT_LT(degreesBetween(root->find("B2")->transform().rotation(), eulerToQuat({-a, 90, 0})), 0.05f);
     }
     EXPECT_EQ(r.errors(), 0u) << r.problems();
+}
+
+TEST(Hammers, OnKinematicBodiesTheySweepToTheSameAngles) {
+    WorldRig r(true);
+    r.build(R"({"name": "Hammers", "components": [{"type": "DeadlyHammers", "hammer_1": ["A"], "hammer_2": ["B"]}],
+        "children": [{"name": "A", "rotation": [0, 45, 0], "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider"}]},
+                     {"name": "B", "rotation": [0, 45, 0], "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider"}]}]})");
+    Object* root = r.engine.findObject("Hammers");
+    r.frames(25, 0.02);  // one physics step a frame: the body reaches each frame's angle in the next step
+    const float a = 80.0f * static_cast<float>(std::sin(3.0 * 24 * 0.02));
+    for (const auto& [name, angle] : {std::pair{"A", a}, std::pair{"B", -a}}) {
+        const glm::quat want = eulerToQuat({angle, 45, 0});
+        EXPECT_LT(degreesBetween(root->find(name)->getComponent<RigidBody>()->rotation(), want), 0.1f) << name;
+        EXPECT_LT(degreesBetween(root->find(name)->transform().rotation(), want), 3.0f) << name << ": drawn within a step";
+    }
 }
 
 TEST(Hammers, AMissingPartnerIsOneErrorAndTheOthersStillSwing) {
