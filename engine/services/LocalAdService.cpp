@@ -145,7 +145,7 @@ void LocalAdService::closeAdvert() {
 }
 
 void LocalAdService::answerConsent(bool allowed) {
-    if (!consentPending_) return;
+    // Also before the question is asked: an answer given ahead (by a script) means it is never asked.
     consentPending_ = false;
     try {
         Prefs::current().setInt(consentKey, allowed ? 1 : 2);

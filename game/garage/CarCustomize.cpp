@@ -21,6 +21,7 @@ void CarCustomize::describe(Builder<CarCustomize>& t) {
         .field("bluePrints", &CarCustomize::bluePrints)
         .field("CurrentIndex", &CarCustomize::CurrentIndex)
         .field("SelectedColorint", &CarCustomize::SelectedColorint)
+        .field("lockMarks", &CarCustomize::lockMarks)
         .method("setcolorCar", &CarCustomize::setcolorCar)
         .method("BuyColors", &CarCustomize::BuyColors)
         .method("ShowRewardedAd", &CarCustomize::ShowRewardedAd)
@@ -42,6 +43,7 @@ void CarCustomize::onFrame() {
     if (paint::inRange(CurrentIndex, size())) p.setInt("Colorprice", bluePrints[static_cast<std::size_t>(CurrentIndex)].Price);
     if (paint::inRange(SelectedColorint, size())) paint::refreshBuyButton(*BuyButton, bluePrints[static_cast<std::size_t>(SelectedColorint)]);
     p.setInt("Colorprice", SelectedColorint);
+    paint::refreshLocks(lockMarks, bluePrints);
 }
 
 void CarCustomize::setcolorCar(int index) {

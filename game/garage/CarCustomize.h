@@ -25,6 +25,7 @@ public:
     std::vector<CarBluePrints> bluePrints;  // one per colour
     int CurrentIndex = 0;              // applied (owned)
     int SelectedColorint = 0;          // previewed
+    std::vector<Ref<Object>> lockMarks;  // per colour: the locked look, shown while it is not owned
 
     static void describe(Builder<CarCustomize>& t);
     void onStart() override;

@@ -17,6 +17,11 @@ void refreshBuyButton(Button& buy, const CarBluePrints& b) {
     buy.interactable = wallet::covers(b.Price);
 }
 
+void refreshLocks(std::vector<Ref<Object>>& marks, const std::vector<CarBluePrints>& prints) {
+    for (std::size_t i = 0; i < marks.size() && i < prints.size(); ++i)
+        if (Object* m = marks[i].get()) m->setActive(!prints[i].isUnlocked);
+}
+
 bool inRange(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
 
 int storedIndex(const std::string& key, std::size_t size, const char* shop) {

@@ -14,6 +14,7 @@ void RimColorChange::describe(Builder<RimColorChange>& t) {
     t.field("_Colors", &RimColorChange::_Colors)
         .field("_Material", &RimColorChange::_Material)
         .field("SelectedColorint", &RimColorChange::SelectedColorint)
+        .field("lockMarks", &RimColorChange::lockMarks)
         .field("bluePrints", &RimColorChange::bluePrints)
         .field("BuyButton", &RimColorChange::BuyButton)
         .field("CurrentIndex", &RimColorChange::CurrentIndex)
@@ -39,6 +40,7 @@ void RimColorChange::onFrame() {
     if (paint::inRange(CurrentIndex, size())) p.setInt("Rimprice", bluePrints[static_cast<std::size_t>(CurrentIndex)].Price);
     if (paint::inRange(SelectedColorint, size())) paint::refreshBuyButton(*BuyButton, bluePrints[static_cast<std::size_t>(SelectedColorint)]);
     p.setInt("Rimprice", SelectedColorint);
+    paint::refreshLocks(lockMarks, bluePrints);
 }
 
 void RimColorChange::SetColors(int index) {

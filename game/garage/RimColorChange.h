@@ -26,6 +26,7 @@ public:
     int CurrentIndex = 0;                   // applied (owned)
     Ref<Text> Currency;                     // the shop's label: "$" and the colour previewed a frame ago
     std::string SelectedColorString = "SelectedRimColor";
+    std::vector<Ref<Object>> lockMarks;  // per colour: the locked look, shown while it is not owned
     // Developer builds only: start every garage visit with a large balance for trying the shops. Off in the game.
     bool developerBalance = false;
 
