@@ -66,7 +66,7 @@ void extendDriver(Driver& driver, Engine& engine) {
         return {{"ok", true}, {"path", r["path"]}};
     });
     driver.addCommand("touch", [](const nlohmann::json& r) { return uiTouch(r); });
-    addServiceCommands(driver);
+    addServiceCommands(driver, engine);
     driver.addStateExtension([](Object& o, nlohmann::json& j) {
         nlohmann::json ui = describeUi(o);
         if (ui.is_object())

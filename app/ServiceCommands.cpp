@@ -1,9 +1,15 @@
 #include "app/ServiceCommands.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "app/Driver.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Asset.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Material.h"
 #include "engine/io/JsonFile.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/services/Links.h"
@@ -91,7 +97,24 @@ void installPlatformServices(Engine& engine, const AppOptions& options) {
 #endif
 }
 
-void addServiceCommands(Driver& driver) {
+void addServiceCommands(Driver& driver, Engine& engine) {
+    // {"do":"until","scene":S[,"seconds":T]}: runs frames until S is the active scene, for at most T seconds of real
+    // time (default 10). Scenes load beside the frames, so a script that starts a load waits here for it.
+    driver.addCommand("until", [&engine](const json& r) {
+        if (!r.contains("scene") || !r["scene"].is_string()) throw std::invalid_argument("\"scene\" must be a string");
+        const std::string scene = r["scene"].get<std::string>();
+        const double limit = r.contains("seconds") ? positive(r, "seconds") : 10.0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+        // The frames run at the run's own frame time (the last frame's), 1/60 s before the first.
+        const double frameTime = Time::unscaledDeltaTime() > 0 ? Time::unscaledDeltaTime() : 1.0 / 60.0;
+        while (engine.activeScene().name() != scene) {
+            if (std::chrono::steady_clock::now() > end)
+                return json{{"ok", false}, {"error", "\"" + scene + "\" did not become active; the scene is \"" + engine.activeScene().name() + "\""}};
+            engine.runFrame(frameTime);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return json{{"ok", true}, {"scene", scene}, {"frame", engine.time().frameCount}};
+    });
     // {"do":"ads"[,"next":"fill|nofill|loadfail|openfail|closed|reward"][,"loadSeconds":S][,"countdownSeconds":S]
     //  [,"consent":true|false][,"close":true]}
     driver.addCommand("ads", [](const json& r) {
@@ -136,6 +159,14 @@ void addServiceCommands(Driver& driver) {
             list.push_back({{"url", q.url}, {"allowed", q.allowed}, {"opened", q.opened}, {"reason", q.reason}});
         if (r.value("clear", false)) Links::clearRequests();
         return json{{"ok", true}, {"links", list}};
+    });
+    // {"do":"material","name":N}: a shared material's colour, as every object that uses it shows it.
+    driver.addCommand("material", [](const json& r) {
+        if (!r.contains("name") || !r["name"].is_string()) throw std::invalid_argument("\"name\" must be a string");
+        auto m = Assets::get<Material>(r["name"].get<std::string>());
+        if (!m) return json{{"ok", false}, {"error", "no material \"" + r["name"].get<std::string>() + "\""}};
+        const Color c = m->color;
+        return json{{"ok", true}, {"color", {c.r, c.g, c.b, c.a}}};
     });
     driver.addCommand("platform", [](const json&) {
         return json{{"ok", true},
