@@ -207,6 +207,31 @@ TEST_F(GarageDrive, ATestDriveOfACarNotOwnedLeavesItNotOwned) {
     EXPECT_EQ(r[10]["activeSelf"], false);
 }
 
+TEST_F(GarageDrive, TheWatchThreeOfferCoversCarTwosDriveUntilItIsComplete) {
+    auto tapDrive = [&](const std::string& adsLeft) {
+        std::vector<json> s = {
+            req({{"do", "ads"}, {"consent", true}}),
+            req({{"do", "setprefs"}, {"key", "welcomePref"}, {"value", 1}}),
+            req({{"do", "setprefs"}, {"key", "SelectedVehicle"}, {"value", 2}}),
+            req({{"do", "setprefs"}, {"key", "watch3AdsLeft"}, {"value", std::stoi(adsLeft)}}),
+            frames(3),
+            req({{"do", "pointer"}, {"object", kUi + "/Main Panel/Drive"}, {"action", "click"}}),  // 5
+            frames(2),
+            state(kUi + "/Drive Panel"),  // 7
+            req({{"do", "quit"}}),
+        };
+        return play(store, s);
+    };
+    Replies blocked = tapDrive("1");
+    ASSERT_EQ(blocked.replies.size(), 9u);
+    EXPECT_NE(blocked[5].dump().find("covered by UI/Safe Area/Main Panel/Watch Three"), std::string::npos) << blocked[5].dump();
+    EXPECT_EQ(blocked[7]["activeSelf"], false);
+    Replies open = tapDrive("0");
+    ASSERT_EQ(open.replies.size(), 9u);
+    EXPECT_EQ(open[5]["ok"], true) << open[5].dump();
+    EXPECT_EQ(open[7]["activeSelf"], true) << "the offer is complete: car 2 drives";
+}
+
 TEST_F(GarageDrive, AHandEditedStoreNeverCrashesTheGarage) {
     std::vector<json> s = {
         req({{"do", "setprefs"}, {"key", "Currency"}, {"value", -500}}),
