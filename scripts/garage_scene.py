@@ -257,11 +257,6 @@ def main():
             button("Mute", "Sound", at((0, 1), (430, -20), (120, 72)), [call("Menu", "Manager", "Mute")], size=22,
                    children=[{"name": "Muted", "active": False,
                               "components": [fill(), {"type": "Image", "color": [0.8, 0.1, 0.1, 0.6], "sprite": "hud_button"}]}]),
-            panel("Balance", at((1, 1), (-24, -20), (260, 72), (1, 1)), [
-                {"name": "Coin", "components": [at((0, 0.5), (14, 0), (44, 44), (0, 0.5)),
-                                                {"type": "Image", "color": [1, 0.8, 0.1, 1], "sprite": "hud_coin"}]},
-                label("Amount", "0", rect((0, 0), (1, 1), (24, 0), (-70, 0)), size=32, bold=True, align="MiddleRight"),
-            ]),
             button("More Games", "More games +1000", at((1, 1), (-24, -104), (260, 56), (1, 1)),
                    [call("Menu", "Manager", "OpenLink", "https://skidline.game/more"),
                     call("Menu", "Manager", "PanelOpenForAppInstalling", "promoMoreGames")], size=20),
@@ -373,10 +368,15 @@ def main():
         button("No", "Stay", at((0.5, 0), (110, 28), (180, 60)), [call("Menu", "Manager", "Cancel")], color=GO)])
     quit_panel["active"] = False
 
+    balance = panel("Balance", at((1, 1), (-24, -20), (260, 72), (1, 1)), [
+                {"name": "Coin", "components": [at((0, 0.5), (14, 0), (44, 44), (0, 0.5)),
+                                                {"type": "Image", "color": [1, 0.8, 0.1, 1], "sprite": "hud_coin"}]},
+                label("Amount", "0", rect((0, 0), (1, 1), (24, 0), (-70, 0)), size=32, bold=True, align="MiddleRight"),
+            ])
     safe = {
         "name": "Safe Area",
         "components": [fill(), {"type": "SafeAreaMob"}],
-        "children": [main_panel, body_view, rim_view, drive_panel, level_panel, settings_panel, welcome, gift, promo, rate,
+        "children": [main_panel, balance, body_view, rim_view, drive_panel, level_panel, settings_panel, welcome, gift, promo, rate,
                      quit_panel],
     }
     loading = {"name": "Loading", "active": False,
@@ -440,7 +440,7 @@ def main():
                     "colorUI": [f"{UI}/Body Paint View/Body Paints {i}" for i in range(10)],
                     "BuyButton": f"{UI}/Main Panel/Buy",
                     "Drive": f"{UI}/Main Panel/Drive",
-                    "Currency": f"{UI}/Main Panel/Balance/Amount",
+                    "Currency": f"{UI}/Balance/Amount",
                     "carBluePrints": [{"Name": f"car{i}Owned", "Index": i, "Price": p} for i, p in enumerate(CAR_PRICES)],
                     "loadingScreen": "UI/Loading",
                     "Adsbuttons": [f"{UI}/Main Panel/Test Drive", f"{UI}/Main Panel/Gift", f"{UI}/Main Panel/Watch Three"],

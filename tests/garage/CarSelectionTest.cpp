@@ -103,10 +103,10 @@ TEST_F(CarSelectionTest, AnUnownedCarShowsItsPriceAndTheBalanceDecidesTheBuyButt
 
 TEST_F(CarSelectionTest, BuyingChargesOnceEvenForTwoTapsInOneFrame) {
     garage->NextCharacter();
-    setBalance(1500);
+    setBalance(4000);  // enough for two
     garage->UnlockCar();
     garage->UnlockCar();
-    EXPECT_EQ(balance(), 0);
+    EXPECT_EQ(balance(), 2500);
     EXPECT_EQ(prefs->getInt("car1"), 1);
     frames(1);
     EXPECT_FALSE(buyShown());

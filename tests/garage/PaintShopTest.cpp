@@ -135,6 +135,7 @@ TEST_F(PaintShopTest, BoughtColoursComeBackAfterARestart) {
     shop->BuyColors();
     rim->SetColors(1);
     rim->BuyColors();
+    rim->BuyColors();  // a second tap, with the balance still covering it
     EXPECT_EQ(balance(), 2000 - 1200 - 400);
     restart();
     EXPECT_EQ(body->color, kPaints[3]);
@@ -229,14 +230,14 @@ TEST_F(VariantTest, TheIndexAndThePriceStayApart) {
 }
 
 TEST_F(VariantTest, BuyingOnceRestoresAfterARestartAndBadIndicesFallBack) {
-    setBalance(600);
+    setBalance(1200);
     build();
     shop->SetColor(1);
     frames(1);
     EXPECT_TRUE(shop->BuyButton->interactable);
     shop->BuyColor();
     shop->BuyColor();
-    EXPECT_EQ(balance(), 100);
+    EXPECT_EQ(balance(), 700);
     EXPECT_TRUE(logged("Bought colour 1", LogLevel::Info));
     Object::destroy(&shop->object());
     frames(1);
