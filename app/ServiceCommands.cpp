@@ -81,11 +81,17 @@ float positive(const json& r, const char* key) {
 }  // namespace
 
 void installPlatformServices(Engine& engine, const AppOptions& options) {
-    LocalAdService& ads = installServices(engine, options.headless);
+#ifdef SKIDLINE_HAVE_WINDOW
+    // Without a display the program runs headless whatever was asked, and a headless run opens no links.
+    const bool headless = options.headless || !windowAvailable();
+#else
+    const bool headless = true;
+#endif
+    LocalAdService& ads = installServices(engine, headless);
     applySettings(ads);
     StoreLink::opener = [](const std::string& url) { Links::open(url); };
 #ifdef SKIDLINE_HAVE_WINDOW
-    if (!options.headless) {
+    if (!headless) {
         Platform::setQuitHandler([] {
             SDL_Event e{};
             e.type = SDL_QUIT;
