@@ -1,9 +1,14 @@
 #pragma once
 // The game's class-wide flags back at their start-of-run values, so one test case cannot leak into the next.
+#include "game/ads/AdManager.h"
 #include "game/camera/CameraController.h"
 #include "game/effects/CarEffects.h"
 #include "game/effects/EffectAnimation.h"
 #include "game/effects/SkidMarks.h"
+#include "game/garage/DialogPanel.h"
+#include "game/garage/Manager.h"
+#include "game/garage/Watch3Ads.h"
+#include "game/garage/carSelection.h"
 #include "game/play/GameControl.h"
 #include "game/play/PauseMenu.h"
 #include "game/play/Timer.h"
@@ -22,6 +27,11 @@ inline void resetGameFlags() {
     ParticleEffects::leftDirection = false;
     ParticleEffects::rightDirection = false;
     Timer::testLevel = false;
+    Watch3Ads::rewarded = false;
+    Manager::canshow = true;
+    DialogPanel::RateUsboolcheck = false;
+    carSelection::carCurrentIndex = 0;
+    AdManager::instance.reset();
 }
 
 }  // namespace sk::test
