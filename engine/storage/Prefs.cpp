@@ -100,19 +100,30 @@ std::uint64_t Prefs::savesCommitted() const {
     return commits_;
 }
 
+std::uint64_t Prefs::backupsWritten() const {
+    std::lock_guard lock(mutex_);
+    return backups_;
+}
+
 void Prefs::writerLoop() {
+    using Clock = std::chrono::steady_clock;
     std::unordered_map<const std::string*, int32_t> unsaved;  // latest value of each key not yet committed
     std::vector<Pending> batch;
     std::vector<PrefsRow> rows;
     bool failing = false;
+    // A store without a copy gets one at once; after that, a copy follows saves every backupInterval.
+    bool copyWanted = !db_->hasLastGood();
+    auto nextCopy = Clock::now();
     std::unique_lock lock(mutex_);
     for (;;) {
+        auto due = [&] { return stop_ || flushWanted_ || !pending_.empty(); };
         if (failing) {
             wake_.wait_for(lock, retryDelay, [&] { return stop_ || flushWanted_; });
         } else {
-            wake_.wait(lock, [&] { return stop_ || flushWanted_ || !pending_.empty(); });
+            if (copyWanted) wake_.wait_until(lock, nextCopy, due);
+            else wake_.wait(lock, due);
             // Let a burst gather; a flush or shutdown goes at once.
-            wake_.wait_for(lock, writeDelay, [&] { return stop_ || flushWanted_; });
+            if (!pending_.empty()) wake_.wait_for(lock, writeDelay, [&] { return stop_ || flushWanted_; });
         }
         const bool sync = flushWanted_;
         const bool stopping = stop_;
@@ -142,11 +153,23 @@ void Prefs::writerLoop() {
             synced = db_->checkpoint(error);
             if (!synced) Log::warn("preferences store '{}': saved, but not synced to the device: {}", path_, error);
         }
+        if (committed && !copyWanted) {
+            copyWanted = true;
+            nextCopy = Clock::now() + backupInterval;
+        }
+        bool copied = false;
+        if (ok && copyWanted && (stopping || Clock::now() >= nextCopy)) {
+            copied = db_->backup(error);
+            if (copied) copyWanted = false;
+            else Log::warn("preferences store '{}': cannot write its last good copy: {}", path_, error);
+            nextCopy = Clock::now() + backupInterval;
+        }
 
         lock.lock();
         if (ok) saved_ = upTo;
         if (synced) synced_ = upTo;
         if (committed) ++commits_;
+        if (copied) ++backups_;
         if (sync) ++syncRounds_;
         settled_.notify_all();
         if (stopping) return;
