@@ -113,8 +113,9 @@ Look look(sqlite3* db) {
         Stmt s;
         int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s.st, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_step(s.st);
-        if (rc != SQLITE_ROW) return damaged(db, "cannot be read");
-        integrity = columnText(s.st, 0);
+        if (rc == SQLITE_ROW) integrity = columnText(s.st, 0);
+        else if (isDamage(rc)) integrity = sqlite3_errmsg(db);  // read on: the rows may still be there
+        else return damaged(db, "cannot be read");
     }
 
     Look l;
@@ -158,6 +159,11 @@ Look look(sqlite3* db) {
         return l;
     }
     if (!unexpected.empty()) {
+        if (appId == kApplicationId && version == kVersion) {
+            l.kind = Kind::Damaged;  // our header over a layout that is not ours: bytes went bad
+            l.reason = "its layout does not match its version";
+            return l;
+        }
         std::string list;
         for (const auto& u : unexpected) list += (list.empty() ? "" : ", ") + u;
         return foreign("it holds " + list);
@@ -179,12 +185,14 @@ Look look(sqlite3* db) {
         return foreign(prefsCurrent || prefsLegacy ? "another header" : "no prefs table");
     }
 
+    // A bad header makes the file damaged, but its rows still carry their own checks: read them for salvage.
+    std::string headerProblem;
     if (l.kind == Kind::Current) {
         Stmt s;
         rc = sqlite3_prepare_v2(db, "SELECT name, value FROM meta", -1, &s.st, nullptr);
-        if (rc != SQLITE_OK) return damaged(db, "cannot read the store header");
         bool haveStore = false, haveSaves = false, haveBase = false;
-        while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+            if ((rc = sqlite3_step(s.st)) != SQLITE_ROW) break;
             const std::string name = columnText(s.st, 0);
             const bool number = sqlite3_column_type(s.st, 1) == SQLITE_INTEGER;
             if (name == "store" && sqlite3_column_type(s.st, 1) == SQLITE_TEXT) {
@@ -198,12 +206,8 @@ Look look(sqlite3* db) {
                 haveBase = true;
             }
         }
-        if (rc != SQLITE_DONE) return damaged(db, "cannot read the store header");
-        if (!haveStore || !haveSaves || !haveBase) {
-            l.kind = Kind::Damaged;
-            l.reason = "its store header is incomplete";
-            return l;
-        }
+        if (rc != SQLITE_DONE) headerProblem = std::string("cannot read the store header: ") + sqlite3_errmsg(db);
+        else if (!haveStore || !haveSaves || !haveBase) headerProblem = "its store header is incomplete";
     }
 
     const bool checked = l.kind == Kind::Current;
@@ -222,8 +226,9 @@ Look look(sqlite3* db) {
         if (ok) l.good.emplace_back(std::move(key), static_cast<std::int32_t>(value));
         else l.bad.push_back(std::move(key));
     }
-    if (rc != SQLITE_DONE || integrity != "ok") {
-        Look d = integrity != "ok" ? Look{} : damaged(db, "cannot read the stored values");
+    if (rc != SQLITE_DONE || integrity != "ok" || !headerProblem.empty()) {
+        Look d = rc != SQLITE_DONE ? damaged(db, "cannot read the stored values") : Look{};
+        if (!headerProblem.empty()) d.reason = headerProblem;
         if (integrity != "ok") d.reason = "integrity check: " + integrity;
         if (checked) d.good = std::move(l.good);
         return d;
