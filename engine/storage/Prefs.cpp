@@ -111,8 +111,8 @@ void Prefs::writerLoop() {
     std::vector<Pending> batch;
     std::vector<PrefsRow> rows;
     bool failing = false;
-    // A store without a copy gets one at once; after that, a copy follows saves every backupInterval.
-    bool copyWanted = !db_->hasLastGood();
+    // A store without a copy of itself gets one at once; after that, a copy follows saves every backupInterval.
+    bool copyWanted = db_->copyOutdated();
     auto nextCopy = Clock::now();
     std::unique_lock lock(mutex_);
     for (;;) {

@@ -280,6 +280,7 @@ void PrefsDatabase::openStore() {
                   path_, use.bad.size(), keyList(use.bad), restored.size(), lastGoodPath(),
                   r.store.empty() ? " (there is none usable): the rest read as never written" : "");
         repairDeletes_ = std::move(use.bad);
+        copyOutdated_ = true;
         openWorking();
         // The repair is the start-up save: rows that failed go, the ones taken from the copy are written back.
         std::vector<PrefsRow> rows;
@@ -329,6 +330,7 @@ void PrefsDatabase::create(const Values& values, const std::string& store) {
         fail("cannot write the file: " + why);
     }
     loaded_ = values;
+    copyOutdated_ = true;
 }
 
 void PrefsDatabase::openWorking() {

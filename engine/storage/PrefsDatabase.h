@@ -48,6 +48,9 @@ public:
     const std::string& path() const { return path_; }
     std::string lastGoodPath() const { return path_ + ".last-good"; }
     bool hasLastGood() const;
+    // True when the copy beside the file (if any) is not of the store as it opened: it was made afresh, migrated,
+    // restored or repaired. The writer then writes a copy at once.
+    bool copyOutdated() const { return copyOutdated_ || !hasLastGood(); }
     // Where a damaged or foreign file was moved at opening; empty when none was.
     const std::string& movedAsideTo() const { return movedAsideTo_; }
     // Where a foreign log was moved at opening; empty when none was.
@@ -76,6 +79,7 @@ private:
     long long saves_ = 0;   // transactions saved so far, as the file counts them
     long long base_ = 0;    // saves_ as of the last complete checkpoint
     int walFrames_ = 0;     // frames in the log, from SQLite's log hook
+    bool copyOutdated_ = false;
     std::vector<std::pair<std::string, int32_t>> loaded_;
     std::vector<std::string> repairDeletes_;  // rows that failed their check, removed by the first save at opening
 

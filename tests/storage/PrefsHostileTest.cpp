@@ -280,5 +280,22 @@ TEST(PrefsMigration, AStoreOfTheFirstLayoutKeepsItsValuesAndGainsChecks) {
     }
 }
 
+
+// SQLite reads "file:" names as URIs whose options could open a store in memory, read-only or through another
+// file system; a store path is only ever the name of a file.
+TEST(PrefsPath, AStorePathIsOnlyEverAFileName) {
+    TempDir dir;
+    const auto cwd = fs::current_path();
+    fs::current_path(dir.path);
+    const std::string names[] = {"file:prefs.db?mode=memory", "file:prefs.db?immutable=1#x", "prefs%20.db"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Prefs::open(name)->setInt("Currency", 238);
+        EXPECT_TRUE(fs::is_regular_file(dir.path / name)) << "the file has exactly that name";
+        EXPECT_EQ(Prefs::open(name)->getInt("Currency"), 238);
+    }
+    fs::current_path(cwd);
+}
+
 }  // namespace
 }  // namespace sk::test

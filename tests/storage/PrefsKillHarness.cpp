@@ -66,9 +66,11 @@ struct Game {
         close(in);
         close(out);
     }
+    bool ended = false;  // the game went away before it was killed
+
     void send(const nlohmann::json& request) {
         std::string line = request.dump() + "\n";
-        if (write(in, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::abort();
+        if (!ended && write(in, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ended = true;
     }
     // Replies that have arrived, waiting up to `wait` for the first.
     std::vector<nlohmann::json> replies(std::chrono::milliseconds wait) {
@@ -85,7 +87,7 @@ struct Game {
     nlohmann::json ask(const nlohmann::json& request) {
         send(request);
         const auto deadline = Clock::now() + 30s;
-        while (Clock::now() < deadline) {
+        while (!ended && Clock::now() < deadline) {
             auto r = replies(100ms);
             if (!r.empty()) return r.back();
         }
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
     std::mt19937 rng(argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 5u);
     std::uniform_int_distribution<int> killAfterMs(200, 4000);
     sk::Log::setEcho(false);
+    std::signal(SIGPIPE, SIG_IGN);  // a game that went away is counted, not fatal
 
     std::string tmpl = (fs::temp_directory_path() / "skidline-kills-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) return 2;
@@ -173,6 +176,11 @@ int main(int argc, char** argv) {
                 wait = std::chrono::duration_cast<std::chrono::milliseconds>(std::min(nextFrame, killAt) - Clock::now());
             } while (wait.count() > 0);
         }
+        if (game.ended) {
+            ++failedStarts;
+            std::fprintf(stderr, "kill %d: the game stopped before it was killed\n", k);
+            continue;
+        }
         game.killNow();
         const auto killedAt = Clock::now();
 
@@ -213,7 +221,7 @@ int main(int argc, char** argv) {
     std::printf("|---|---|---|---|---|---|\n");
     std::printf("| %d | %d | %lld | %lld | %lld | %d |\n", kills - failedStarts, damaged, mostLost, median, totalEarned,
                 tooMuchLost);
-    if (failedStarts) std::printf("%d runs did not reach the drift\n", failedStarts);
+    if (failedStarts) std::printf("%d runs did not reach the drift or stopped before the kill\n", failedStarts);
     if (noPay) std::printf("%d drifts paid nothing\n", noPay);
     std::error_code ec;
     fs::remove_all(dir, ec);
