@@ -51,7 +51,7 @@ bool exec(const std::string& path, const std::string& sql) {
     return ok;
 }
 
-// A garage's worth of keys with the balance the player had.
+// A garage's worth of keys and a balance.
 Values reference() {
     Values v{{"Currency", 238}, {"SelectedVehicle", 8}, {"Level", 4}, {"Quality", 2}, {"MuteCheck", 0}};
     for (int i = 0; i < 30; ++i) v["Car" + std::to_string(i)] = i % 3 == 0;

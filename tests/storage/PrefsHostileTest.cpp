@@ -91,7 +91,9 @@ TEST(PrefsLog, AForeignLogIsMovedAsideAndItsOwnLogIsReplayed) {
         const std::size_t mark = Log::count();
         Values got = readStore(dir.file("prefs.db"), kValues);
         EXPECT_EQ(got["Currency"], expected);
-        if (c.name == std::string("its own log, as a crash leaves it")) EXPECT_EQ(got["Level"], 3);
+        if (!c.foreign) {
+            EXPECT_EQ(got["Level"], 3) << "the values the log did not touch stand";
+        }
         auto aside = filesStartingWith(dir.path, "prefs.db.foreign-log-", true);
         if (!c.foreign) {
             EXPECT_TRUE(aside.empty());
@@ -102,7 +104,9 @@ TEST(PrefsLog, AForeignLogIsMovedAsideAndItsOwnLogIsReplayed) {
         EXPECT_TRUE(Log::contains("belongs to another database", mark, LogLevel::Warning));
         ASSERT_EQ(aside.size(), 2u) << "the log, and the copy of the file it was found with";
         for (const auto& p : aside)
-            if (p.string().ends_with("-wal")) EXPECT_TRUE(readBytes(p) == log) << "the log is kept as it was";
+            if (p.string().ends_with("-wal")) {
+                EXPECT_TRUE(readBytes(p) == log) << "the log is kept as it was";
+            }
         EXPECT_EQ(readStore(dir.file("prefs.db"), kValues), kValues) << "and the store opens cleanly afterwards";
     }
 }
