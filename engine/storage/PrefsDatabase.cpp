@@ -305,10 +305,14 @@ void PrefsDatabase::create(const Values& values, const std::string& store) {
                             "; PRAGMA user_version = " + std::to_string(prefsfile::kVersion) + ";";
     bool ok = run(db_, ddl.c_str()) == SQLITE_OK;
     sqlite3_stmt* st = nullptr;
-    if (ok) ok = sqlite3_prepare_v2(db_, "INSERT INTO meta(name, value) VALUES('store', ?1), ('saves', 1), ('base', 0)",
-                                    -1, &st, nullptr) == SQLITE_OK;
+    if (ok)
+        ok = sqlite3_prepare_v2(db_, "INSERT INTO meta(name, value, crc) VALUES('store', ?1, ?2), ('saves', 1, ?3), ('base', 0, ?4)",
+                                -1, &st, nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_bind_text(st, 1, store.data(), static_cast<int>(store.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 2, prefsfile::headerCheck("store", store));
+        sqlite3_bind_int64(st, 3, prefsfile::headerCheck("saves", 1LL));
+        sqlite3_bind_int64(st, 4, prefsfile::headerCheck("base", 0LL));
         ok = sqlite3_step(st) == SQLITE_DONE;
     }
     sqlite3_finalize(st);
@@ -369,8 +373,8 @@ void PrefsDatabase::openWorking() {
     if (sqlite3_prepare_v2(db_, upsertSql, -1, &upsert_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &remove_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db_,
-                           "INSERT INTO meta(name, value) VALUES('saves', ?1), ('base', ?2) "
-                           "ON CONFLICT(name) DO UPDATE SET value = excluded.value",
+                           "INSERT INTO meta(name, value, crc) VALUES('saves', ?1, ?2), ('base', ?3, ?4) "
+                           "ON CONFLICT(name) DO UPDATE SET value = excluded.value, crc = excluded.crc",
                            -1, &meta_, nullptr) != SQLITE_OK)
         fail("cannot prepare the table");
 
@@ -461,7 +465,9 @@ bool PrefsDatabase::write(std::span<const PrefsRow> rows, std::string& error) {
     }
     // The header rows change with every save, so every log of ours names its store and its place.
     sqlite3_bind_int64(meta_, 1, saves_ + 1);
-    sqlite3_bind_int64(meta_, 2, base_);
+    sqlite3_bind_int64(meta_, 2, prefsfile::headerCheck("saves", saves_ + 1));
+    sqlite3_bind_int64(meta_, 3, base_);
+    sqlite3_bind_int64(meta_, 4, prefsfile::headerCheck("base", base_));
     if (sqlite3_step(meta_) != SQLITE_DONE) return failed();
     sqlite3_reset(meta_);
     if (run(db_, "COMMIT") != SQLITE_OK) return failed();

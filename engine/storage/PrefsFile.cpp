@@ -9,7 +9,8 @@ namespace sk::prefsfile {
 
 const char* const kPrefsTableSql =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL, crc INTEGER NOT NULL) WITHOUT ROWID";
-const char* const kMetaTableSql = "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+const char* const kMetaTableSql =
+    "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value NOT NULL, crc INTEGER NOT NULL) WITHOUT ROWID";
 const char* const kLegacyPrefsTableSql =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
 
@@ -63,14 +64,29 @@ Look damaged(sqlite3* db, const std::string& what) {
 
 }  // namespace
 
-std::uint32_t rowCheck(std::string_view key, std::int32_t value) {
+namespace {
+
+std::uint32_t crc32(std::string_view a, std::string_view b) {
     std::uint32_t c = 0xFFFFFFFFu;
-    auto feed = [&](unsigned char b) { c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8); };
-    for (char ch : key) feed(static_cast<unsigned char>(ch));
-    const auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) feed(static_cast<unsigned char>(v >> (8 * i)));
+    for (std::string_view part : {a, b})
+        for (char ch : part) c = kCrcTable[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
+
+}  // namespace
+
+std::uint32_t rowCheck(std::string_view key, std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+    return crc32(key, std::string_view(bytes, 4));
+}
+
+std::uint32_t headerCheck(std::string_view name, std::string_view value) {
+    return crc32(std::string(name) + "=", value);
+}
+
+std::uint32_t headerCheck(std::string_view name, long long value) { return headerCheck(name, std::to_string(value)); }
 
 std::string uri(const std::string& path, const char* query) {
     static const char* hex = "0123456789ABCDEF";
@@ -189,12 +205,18 @@ Look look(sqlite3* db) {
     std::string headerProblem;
     if (l.kind == Kind::Current) {
         Stmt s;
-        rc = sqlite3_prepare_v2(db, "SELECT name, value FROM meta", -1, &s.st, nullptr);
+        rc = sqlite3_prepare_v2(db, "SELECT name, value, crc FROM meta", -1, &s.st, nullptr);
         bool haveStore = false, haveSaves = false, haveBase = false;
         while (rc == SQLITE_OK || rc == SQLITE_ROW) {
             if ((rc = sqlite3_step(s.st)) != SQLITE_ROW) break;
             const std::string name = columnText(s.st, 0);
             const bool number = sqlite3_column_type(s.st, 1) == SQLITE_INTEGER;
+            const std::uint32_t check = number ? headerCheck(name, sqlite3_column_int64(s.st, 1))
+                                               : headerCheck(name, columnText(s.st, 1));
+            if (sqlite3_column_type(s.st, 2) != SQLITE_INTEGER || sqlite3_column_int64(s.st, 2) != check) {
+                headerProblem = "its store header fails its check";
+                continue;
+            }
             if (name == "store" && sqlite3_column_type(s.st, 1) == SQLITE_TEXT) {
                 l.meta.store = columnText(s.st, 1);
                 haveStore = l.meta.store.size() == 16;
@@ -207,7 +229,8 @@ Look look(sqlite3* db) {
             }
         }
         if (rc != SQLITE_DONE) headerProblem = std::string("cannot read the store header: ") + sqlite3_errmsg(db);
-        else if (!haveStore || !haveSaves || !haveBase) headerProblem = "its store header is incomplete";
+        else if (headerProblem.empty() && (!haveStore || !haveSaves || !haveBase))
+            headerProblem = "its store header is incomplete";
     }
 
     const bool checked = l.kind == Kind::Current;

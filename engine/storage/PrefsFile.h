@@ -22,6 +22,9 @@ extern const char* const kLegacyPrefsTableSql;  // version 1: no row checks, no 
 
 // CRC-32 of the key's bytes followed by the value's four bytes, least significant first.
 std::uint32_t rowCheck(std::string_view key, std::int32_t value);
+// CRC-32 of a header row: its name, "=", and its value as text (a number in decimal).
+std::uint32_t headerCheck(std::string_view name, std::string_view value);
+std::uint32_t headerCheck(std::string_view name, long long value);
 
 // A "file:" URI for path with every special character escaped, so a path is only ever a path; query ("" for
 // none) is appended as it stands.

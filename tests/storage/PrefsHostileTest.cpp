@@ -1,6 +1,8 @@
 // Store files that were not left by a clean run of this store: logs of other databases, other programs' files,
 // flipped bytes and cut files, read-only files, and stores of the first layout.
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -72,6 +74,35 @@ TEST(PrefsLog, AForeignLogIsMovedAsideAndItsOwnLogIsReplayed) {
              return 238;
          },
          true},
+        {"its own log beside a file whose store id went bad",
+         [](const TempDir& dir) {
+             makeStore(dir.file("live.db"), kValues);
+             auto prefs = Prefs::open(dir.file("live.db"));
+             prefs->setInt("Currency", 500);
+             prefs->flush();  // in the file
+             const auto saves = prefs->savesCommitted();
+             prefs->setInt("Currency", 600);  // only in the log, once the writer has saved it
+             while (prefs->savesCommitted() == saves) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+             std::string file = readBytes(dir.file("live.db"));
+             std::string id;
+             {
+                 sqlite3* db = nullptr;
+                 sqlite3_open_v2(("file:" + dir.file("live.db") + "?immutable=1").c_str(), &db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+                 sqlite3_stmt* st = nullptr;
+                 sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE name = 'store'", -1, &st, nullptr);
+                 if (sqlite3_step(st) == SQLITE_ROW) id = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                 sqlite3_finalize(st);
+                 sqlite3_close(db);
+             }
+             const std::size_t at = file.find(id);
+             EXPECT_TRUE(!id.empty() && at != std::string::npos);
+             if (at != std::string::npos) file[at + 3] = file[at + 3] == 'a' ? 'b' : 'a';
+             writeBytes(dir.file("prefs.db"), file);
+             writeBytes(dir.file("prefs.db-wal"), readBytes(dir.file("live.db-wal")));
+             return 600;
+         },
+         false},
         {"its own log, as a crash leaves it",
          [](const TempDir& dir) {
              makeStore(dir.file("live.db"), kValues);
