@@ -1,21 +1,17 @@
 #include "engine/storage/PrefsDatabase.h"
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <system_error>
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/storage/PrefsFile.h"
+#include "engine/storage/PrefsPlace.h"
 #include "engine/storage/StorageError.h"
 
 namespace sk {
@@ -39,15 +35,6 @@ constexpr int kCheckpointFrames = 500;
 
 int run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-std::string utcStamp() {
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%SZ", &tm);
-    return buf;
-}
-
 std::string newStoreId() {
     std::random_device rd;
     const std::uint64_t id = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
@@ -56,34 +43,6 @@ std::string newStoreId() {
     return buf;
 }
 
-// A name beside base that nothing uses yet, also counting the logs that may go with it.
-std::string freeName(const std::string& base) {
-    std::error_code ec;
-    auto taken = [&](const std::string& n) { return fs::exists(n, ec) || fs::exists(n + "-wal", ec); };
-    std::string name = base;
-    for (int n = 2; taken(name); ++n) name = base + "-" + std::to_string(n);
-    return name;
-}
-
-long long fileSize(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return -1;
-    return static_cast<long long>(st.st_size);
-}
-
-// The kernel lets root write anything; the file's mode is still the owner's word that it is not to be changed.
-bool writable(const std::string& path) {
-    if (geteuid() != 0) return access(path.c_str(), W_OK) == 0;
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-}
-
-void syncPath(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 // Opens path, looks at it and closes it again, changing nothing: "immutable=1" reads the main file alone, as if
 // no log were beside it; otherwise the log is read too, and never folded into the file on closing.
@@ -131,7 +90,7 @@ struct PrefsDatabase::Restore {
 };
 
 PrefsDatabase::PrefsDatabase(std::string path) : path_(std::move(path)) {
-    checkLocation();
+    prefsplace::checkLocation(path_);
     try {
         openStore();
     } catch (...) {
@@ -158,38 +117,15 @@ void PrefsDatabase::fail(const std::string& what) {
     throw StorageError(message);
 }
 
-void PrefsDatabase::checkLocation() {
-    if (path_.empty()) throw StorageError("the preferences store needs a file path (or \":memory:\")");
-    if (path_.back() == '/') throw StorageError("preferences store '" + path_ + "': the path names a folder, not a file");
-    fs::path parent = fs::path(path_).parent_path();
-    if (!parent.empty()) {
-        std::error_code ec;
-        fs::create_directories(parent, ec);
-        if (ec)
-            throw StorageError("cannot create the folder '" + parent.string() + "' for the preferences store: " +
-                               ec.message());
-    }
-    std::error_code ec;
-    const fs::file_status st = fs::status(path_, ec);
-    if (fs::exists(st)) {
-        if (fs::is_directory(st)) throw StorageError("preferences store '" + path_ + "': the path is a folder, not a file");
-        // A pipe or a device would hang or swallow the saves.
-        if (!fs::is_regular_file(st)) throw StorageError("preferences store '" + path_ + "': not a regular file");
-        if (!writable(path_)) throw StorageError("preferences store '" + path_ + "': the file is read-only");
-    }
-    const std::string folder = parent.empty() ? "." : parent.string();
-    if (!writable(folder))
-        throw StorageError("preferences store '" + path_ + "': the folder '" + folder + "' is read-only");
-}
 
 void PrefsDatabase::openStore() {
     std::error_code ec;
-    const long long size = fileSize(path_);
-    const bool haveLog = fileSize(path_ + "-wal") > 0 || fs::exists(path_ + "-journal", ec);
+    const long long size = prefsplace::fileSize(path_);
+    const bool haveLog = prefsplace::fileSize(path_ + "-wal") > 0 || fs::exists(path_ + "-journal", ec);
 
     if (size <= 0) {
         if (haveLog) {
-            logMovedAsideTo_ = moveLogAside();
+            logMovedAsideTo_ = prefsplace::moveLogAside(path_);
             Log::warn("preferences store '{}': a log beside a store that has no file belongs to another database; moved "
                       "it to '{}'", path_, logMovedAsideTo_);
         }
@@ -222,7 +158,7 @@ void PrefsDatabase::openStore() {
             if (logBelongs(use, replayed)) {
                 use = std::move(replayed);
             } else if (use.kind == Kind::Current || use.kind == Kind::Legacy || use.kind == Kind::Empty) {
-                logMovedAsideTo_ = moveLogAside();
+                logMovedAsideTo_ = prefsplace::moveLogAside(path_);
                 Log::warn("preferences store '{}': the write-ahead log beside it belongs to another database ({}); moved "
                           "it to '{}' with a copy of the store, and kept the store as it was",
                           path_, replayed.kind == Kind::Current ? "another store or an older copy" : replayed.reason,
@@ -238,7 +174,7 @@ void PrefsDatabase::openStore() {
         case Kind::Foreign:
         case Kind::Damaged: {
             Values salvaged = use.kind == Kind::Damaged ? std::move(use.good) : Values{};
-            movedAsideTo_ = moveAside();
+            movedAsideTo_ = prefsplace::moveAside(path_);
             Log::warn("preferences store '{}' is {}; moved it to '{}' and started the store again", path_,
                       use.kind == Kind::Foreign ? use.reason : "damaged (" + use.reason + ")", movedAsideTo_);
             Restore r = fromLastGood("");
@@ -400,41 +336,9 @@ PrefsDatabase::Restore PrefsDatabase::fromLastGood(const std::string& requireSto
     return r;
 }
 
-bool PrefsDatabase::hasLastGood() const { return fileSize(lastGoodPath()) > 0; }
+bool PrefsDatabase::hasLastGood() const { return prefsplace::fileSize(lastGoodPath()) > 0; }
 
-std::string PrefsDatabase::moveAside() {
-    const std::string target = freeName(path_ + ".damaged-" + utcStamp());
-    std::error_code ec;
-    fs::rename(path_, target, ec);
-    if (ec) throw StorageError("preferences store '" + path_ + "' is damaged and cannot be moved aside: " + ec.message());
-    // A log left next to the old file would be replayed into the fresh one: it goes with the file.
-    for (const char* suffix : {"-wal", "-journal"}) {
-        std::string side = path_ + suffix;
-        if (!fs::exists(side, ec)) continue;
-        fs::rename(side, target + suffix, ec);
-        if (ec && !fs::remove(side, ec) && fs::exists(side))
-            throw StorageError("preferences store '" + path_ + "': cannot move aside '" + side + "'");
-    }
-    fs::remove(path_ + "-shm", ec);
-    return target;
-}
 
-std::string PrefsDatabase::moveLogAside() {
-    const std::string target = freeName(path_ + ".foreign-log-" + utcStamp());
-    std::error_code ec;
-    // The log is only readable against the file it was found with: a copy of that goes with it.
-    if (fileSize(path_) > 0) fs::copy_file(path_, target, ec);
-    std::string moved;
-    for (const char* suffix : {"-wal", "-journal"}) {
-        std::string side = path_ + suffix;
-        if (!fs::exists(side, ec)) continue;
-        fs::rename(side, target + suffix, ec);
-        if (ec) throw StorageError("preferences store '" + path_ + "': cannot move aside the log '" + side + "': " + ec.message());
-        if (moved.empty()) moved = target + suffix;
-    }
-    fs::remove(path_ + "-shm", ec);
-    return moved;
-}
 
 std::vector<std::pair<std::string, int32_t>> PrefsDatabase::takeLoaded() { return std::move(loaded_); }
 
@@ -518,7 +422,7 @@ bool PrefsDatabase::backup(std::string& error) {
         fs::remove(tmp, ec);
         return false;
     }
-    syncPath(tmp);
+    prefsplace::syncPath(tmp);
     fs::rename(tmp, target, ec);
     if (ec) {
         error = ec.message();
@@ -526,7 +430,7 @@ bool PrefsDatabase::backup(std::string& error) {
         return false;
     }
     fs::path parent = fs::path(target).parent_path();
-    syncPath(parent.empty() ? "." : parent.string());
+    prefsplace::syncPath(parent.empty() ? "." : parent.string());
     return true;
 }
 

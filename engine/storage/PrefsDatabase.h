@@ -58,10 +58,7 @@ public:
 
 private:
     struct Restore;
-    void checkLocation();
     void openStore();
-    std::string moveAside();
-    std::string moveLogAside();
     Restore fromLastGood(const std::string& requireStore);
     void create(const std::vector<std::pair<std::string, int32_t>>& values, const std::string& store);
     void openWorking();

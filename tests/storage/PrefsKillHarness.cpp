@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     }
 
     int damaged = 0, tooMuchLost = 0, noPay = 0, failedStarts = 0;
-    long long mostLost = 0, totalLost = 0, totalEarned = 0;
+    long long mostLost = 0, totalLost = 0, totalEarned = 0, mostMsLost = 0;
     std::vector<long long> losses;
     for (int k = 0; k < kills; ++k) {
         Game game(binary, store);
@@ -207,6 +207,16 @@ int main(int argc, char** argv) {
         for (const auto& [at, value] : reported)
             if (at <= killedAt - 500ms) mustHave = value;
         const long long lost = std::max(0LL, lastReported - now);
+        // How long before the kill the first balance the store did not keep was reported.
+        for (const auto& [at, value] : reported)
+            if (value > now) {
+                mostMsLost = std::max(mostMsLost, static_cast<long long>(
+                                                      std::chrono::duration_cast<std::chrono::milliseconds>(killedAt - at).count()));
+                break;
+            }
+        if (std::getenv("SKIDLINE_KILL_DETAIL"))
+            std::fprintf(stderr, "kill %d: start %lld, last reported %lld, stored %lld, half a second before %lld, %zu reports\n",
+                         k, atStart, lastReported, now, mustHave, reported.size());
         losses.push_back(lost);
         mostLost = std::max(mostLost, lost);
         totalLost += lost;
@@ -217,10 +227,11 @@ int main(int argc, char** argv) {
 
     std::sort(losses.begin(), losses.end());
     const long long median = losses.empty() ? 0 : losses[losses.size() / 2];
-    std::printf("| kills | damaged stores | most currency lost | median lost | currency earned | kills losing more than 0.5 s |\n");
-    std::printf("|---|---|---|---|---|---|\n");
-    std::printf("| %d | %d | %lld | %lld | %lld | %d |\n", kills - failedStarts, damaged, mostLost, median, totalEarned,
-                tooMuchLost);
+    std::printf("| kills | damaged stores | most currency lost | median lost | longest time lost | currency earned | "
+                "kills losing more than 0.5 s |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("| %d | %d | %lld | %lld | %lld ms | %lld | %d |\n", kills - failedStarts, damaged, mostLost, median,
+                mostMsLost, totalEarned, tooMuchLost);
     if (failedStarts) std::printf("%d runs did not reach the drift or stopped before the kill\n", failedStarts);
     if (noPay) std::printf("%d drifts paid nothing\n", noPay);
     std::error_code ec;
