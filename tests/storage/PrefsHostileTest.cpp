@@ -274,6 +274,27 @@ TEST(PrefsRowCheck, AValueThatFailsItsCheckIsTakenFromTheCopyAndLogged) {
     EXPECT_TRUE(Log::contains("failed their check ('Currency')", mark, LogLevel::Warning));
 }
 
+TEST(PrefsLastGood, EachCleanCloseLeavesACopyOfEveryValueInOneFile) {
+    TempDir dir;
+    const std::string path = dir.file("prefs.db");
+    for (int32_t currency : {5, 6}) {
+        {
+            auto prefs = Prefs::open(path);
+            prefs->setInt("Currency", currency);
+            prefs->setInt("Level", 2);
+        }
+        const std::string copy = readBytes(path + ".last-good");
+        ASSERT_GT(copy.size(), 100u);
+        EXPECT_EQ(copy[18], 1) << "a plain file, not one that needs a log";
+        EXPECT_FALSE(fs::exists(path + ".last-good-wal"));
+        EXPECT_FALSE(fs::exists(path + ".last-good.tmp"));
+        // The copy is a store of its own: opened in place of the file, it holds the same values.
+        TempDir other;
+        writeBytes(other.file("prefs.db"), copy);
+        EXPECT_EQ(readStore(other.file("prefs.db"), kValues), (Values{{"Currency", currency}, {"Level", 2}}));
+    }
+}
+
 TEST(PrefsFileKinds, AnythingButAnEmptyFileOrAStoreIsKeptAside) {
     const std::string cases[] = {"x", std::string(1, '\0'), std::string(100, '\0'), std::string("SQLite format 3\0", 16),
                                  std::string("SQLite format 3\0", 16) + std::string(600, '\0')};
