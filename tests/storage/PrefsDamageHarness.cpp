@@ -181,6 +181,7 @@ Outcome openInChild(const std::string& path, const Values& keys) {
 struct Row {
     int files = 0, crashes = 0, hangs = 0, changed = 0, silent = 0, lost = 0, keptAside = 0, refused = 0;
     int wrongRefusals = 0;  // starts refused for a file the store should have taken
+    int lostWithCopy = 0;   // of the values lost, those lost although a last good copy lay beside the file
 };
 
 int keptAside(const fs::path& dir) {
@@ -200,6 +201,7 @@ struct Case {
     std::function<std::string(Scratch&)> lay;  // returns the path to open
     Values expected;
     bool mayRefuse = false;
+    bool copy = false;  // a last good copy lies beside the file
 };
 
 void runCase(Row& row, const Case& c, const Values& keys) {
@@ -216,6 +218,7 @@ void runCase(Row& row, const Case& c, const Values& keys) {
             auto it = o.values.find(k);
             if (it == o.values.end()) {
                 ++row.lost;
+                row.lostWithCopy += c.copy;
             } else if (it->second != v) {
                 ++row.changed;
                 row.silent += !o.warned;
@@ -248,7 +251,7 @@ int main(int argc, char** argv) {
                                 if (copy) writeBytes(s.file("prefs.db.last-good"), pristine.copy);
                                 return s.file("prefs.db");
                             },
-                            values},
+                            values, false, copy},
                 values);
     }
 
@@ -267,7 +270,7 @@ int main(int argc, char** argv) {
                               if (copy) writeBytes(s.file("prefs.db.last-good"), pristine.copy);
                               return s.file("prefs.db");
                           },
-                          values},
+                          values, false, copy},
                 values);
     }
 
@@ -291,7 +294,7 @@ int main(int argc, char** argv) {
                                 if (copy) writeBytes(s.file("prefs.db.last-good"), pristine.copy);
                                 return s.file("prefs.db");
                             },
-                            copy ? values : Values{}},
+                            copy ? values : Values{}, false, copy},
                 values);
     }
 
@@ -357,13 +360,14 @@ int main(int argc, char** argv) {
         runCase(oddPaths, {lay, isLink ? values : Values{}, mayRefuse}, values);
     }
 
-    std::printf("| class | files | crashes | hangs | values changed | silent changes | values lost | kept aside | refused |\n");
+    std::printf("| class | files | crashes | hangs | values changed | silent changes | values lost (with a copy beside) | "
+                "kept aside | refused |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
     Row total;
     bool bad = false;
     for (const auto& [name, r] : table) {
-        std::printf("| %s | %d | %d | %d | %d | %d | %d | %d | %d |\n", name.c_str(), r.files, r.crashes, r.hangs,
-                    r.changed, r.silent, r.lost, r.keptAside, r.refused);
+        std::printf("| %s | %d | %d | %d | %d | %d | %d (%d) | %d | %d |\n", name.c_str(), r.files, r.crashes, r.hangs,
+                    r.changed, r.silent, r.lost, r.lostWithCopy, r.keptAside, r.refused);
         total.files += r.files;
         bad |= r.crashes || r.hangs || r.silent || r.wrongRefusals;
         if (r.wrongRefusals) std::printf("  %s: %d starts refused that should have opened\n", name.c_str(), r.wrongRefusals);
