@@ -17,9 +17,9 @@ std::atomic<Prefs*> g_current{nullptr};
 
 }  // namespace
 
-std::unique_ptr<Prefs> Prefs::open(const std::string& path) {
-    if (path == ":memory:") return std::unique_ptr<Prefs>(new Prefs(path, nullptr));
-    return std::unique_ptr<Prefs>(new Prefs(path, std::make_unique<PrefsDatabase>(path)));
+std::unique_ptr<Prefs> Prefs::open(const std::string& path, std::chrono::milliseconds backupInterval) {
+    if (path == ":memory:") return std::unique_ptr<Prefs>(new Prefs(path, nullptr, backupInterval));
+    return std::unique_ptr<Prefs>(new Prefs(path, std::make_unique<PrefsDatabase>(path), backupInterval));
 }
 
 std::string Prefs::defaultPath() {
@@ -36,7 +36,8 @@ std::string Prefs::defaultPath() {
     return (fs::path(home) / ".local" / "share" / "skidline" / "prefs.db").string();
 }
 
-Prefs::Prefs(std::string path, std::unique_ptr<PrefsDatabase> db) : path_(std::move(path)), db_(std::move(db)) {
+Prefs::Prefs(std::string path, std::unique_ptr<PrefsDatabase> db, std::chrono::milliseconds backupInterval)
+    : path_(std::move(path)), backupInterval_(backupInterval), db_(std::move(db)) {
     if (!db_) return;
     for (auto& [key, value] : db_->takeLoaded()) values_.emplace(std::move(key), value);
     writer_ = std::thread(&Prefs::writerLoop, this);
@@ -111,7 +112,7 @@ void Prefs::writerLoop() {
     std::vector<Pending> batch;
     std::vector<PrefsRow> rows;
     bool failing = false;
-    // A store without a copy of itself gets one at once; after that, a copy follows saves every backupInterval.
+    // A store without a copy of itself gets one at once; after that, a copy follows saves every backupInterval_.
     bool copyWanted = db_->copyOutdated();
     auto nextCopy = Clock::now();
     std::unique_lock lock(mutex_);
@@ -155,14 +156,14 @@ void Prefs::writerLoop() {
         }
         if (committed && !copyWanted) {
             copyWanted = true;
-            nextCopy = Clock::now() + backupInterval;
+            nextCopy = Clock::now() + backupInterval_;
         }
         bool copied = false;
         if (ok && copyWanted && (stopping || Clock::now() >= nextCopy)) {
             copied = db_->backup(error);
             if (copied) copyWanted = false;
             else Log::warn("preferences store '{}': cannot write its last good copy: {}", path_, error);
-            nextCopy = Clock::now() + backupInterval;
+            nextCopy = Clock::now() + backupInterval_;
         }
 
         lock.lock();

@@ -31,12 +31,13 @@ public:
     // After a failed save the writer keeps the changes and tries again this often.
     static constexpr std::chrono::milliseconds retryDelay{1000};
     // While changes are being saved, the writer refreshes the store's last good copy this often, and at closing.
-    static constexpr std::chrono::minutes backupInterval{3};
+    static constexpr std::chrono::milliseconds defaultBackupInterval{std::chrono::minutes(3)};
 
     // Opens (or creates, with its folders) the store at path; ":memory:" keeps nothing on disk. A damaged or foreign
     // file is moved aside with a warning in the log (see PrefsDatabase). Throws StorageError when the location cannot
     // be created or written, or its mode says read-only.
-    static std::unique_ptr<Prefs> open(const std::string& path);
+    static std::unique_ptr<Prefs> open(const std::string& path,
+                                       std::chrono::milliseconds backupInterval = defaultBackupInterval);
     // $XDG_DATA_HOME/skidline/prefs.db, else ~/.local/share/skidline/prefs.db.
     static std::string defaultPath();
 
@@ -74,10 +75,11 @@ private:
         std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
 
-    Prefs(std::string path, std::unique_ptr<PrefsDatabase> db);
+    Prefs(std::string path, std::unique_ptr<PrefsDatabase> db, std::chrono::milliseconds backupInterval);
     void writerLoop();
 
     std::string path_;
+    std::chrono::milliseconds backupInterval_;
     std::unique_ptr<PrefsDatabase> db_;  // null for ":memory:"; used only by the writer thread once it runs
     std::unordered_map<std::string, int32_t, KeyHash, std::equal_to<>> values_;  // main thread only
 

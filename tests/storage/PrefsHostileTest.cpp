@@ -295,6 +295,33 @@ TEST(PrefsLastGood, EachCleanCloseLeavesACopyOfEveryValueInOneFile) {
     }
 }
 
+TEST(PrefsLastGood, WhileTheStoreIsOpenTheCopyFollowsTheSavesInTheBackground) {
+    TempDir dir;
+    const std::string path = dir.file("prefs.db");
+    auto prefs = Prefs::open(path, std::chrono::milliseconds(100));
+    auto copyHolds = [&](int32_t currency) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            TempDir other;
+            writeBytes(other.file("prefs.db"), readBytes(path + ".last-good"));
+            if (fs::file_size(other.file("prefs.db")) > 0 &&
+                readStore(other.file("prefs.db"), kValues) == Values{{"Currency", currency}})
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    const auto before = prefs->backupsWritten();
+    prefs->setInt("Currency", 238);
+    EXPECT_TRUE(copyHolds(238));
+    prefs->setInt("Currency", 300);
+    EXPECT_TRUE(copyHolds(300)) << "each round of saves is followed by a copy, with no flush or close";
+    EXPECT_GE(prefs->backupsWritten(), before + 2);
+    const auto settled = prefs->backupsWritten();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(prefs->backupsWritten(), settled) << "no saves, no copies";
+}
+
 TEST(PrefsFileKinds, AnythingButAnEmptyFileOrAStoreIsKeptAside) {
     const std::string cases[] = {"x", std::string(1, '\0'), std::string(100, '\0'), std::string("SQLite format 3\0", 16),
                                  std::string("SQLite format 3\0", 16) + std::string(600, '\0')};
