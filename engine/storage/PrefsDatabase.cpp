@@ -117,7 +117,6 @@ void PrefsDatabase::fail(const std::string& what) {
     throw StorageError(message);
 }
 
-
 void PrefsDatabase::openStore() {
     std::error_code ec;
     const long long size = prefsplace::fileSize(path_);
@@ -206,7 +205,6 @@ void PrefsDatabase::openStore() {
         Restore r = fromLastGood(use.meta.store);
         std::map<std::string, int32_t> have(loaded_.begin(), loaded_.end());
         std::vector<std::string> restored;
-        std::string missing;
         for (auto& [k, v] : r.values)
             if (have.emplace(k, v).second) {
                 loaded_.emplace_back(k, v);
@@ -295,9 +293,13 @@ void PrefsDatabase::openWorking() {
 
     if (sqlite3_prepare_v2(db_, "SELECT name, value FROM meta", -1, &st, nullptr) != SQLITE_OK)
         fail("cannot read the store header");
+    auto text = [&](int i) {
+        const unsigned char* t = sqlite3_column_text(st, i);
+        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
     while (sqlite3_step(st) == SQLITE_ROW) {
-        const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        if (name == "store") store_ = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        const std::string name = text(0);
+        if (name == "store") store_ = text(1);
         else if (name == "saves") saves_ = sqlite3_column_int64(st, 1);
         else if (name == "base") base_ = sqlite3_column_int64(st, 1);
     }
