@@ -2,10 +2,10 @@
 // store, and counts what each kill cost: stores found damaged afterwards and the currency lost (the balance the
 // game last reported before the kill, less the balance the store holds after it).
 //
-//   prefs_kill_harness GAME_BINARY KILLS [SEED]
+//   prefs_kill_harness GAME_BINARY KILLS [SEED [MAX_LOSS_MS]]
 //
 // The drift runs at the real frame rate, as a player's would. Exits 1 when a store was damaged, when a kill lost
-// more than the last half second of earnings, or when the drift never paid.
+// more than the last MAX_LOSS_MS (500) of earnings, or when the drift never paid.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -113,12 +113,13 @@ int keptAside(const fs::path& dir) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: prefs_kill_harness GAME_BINARY KILLS [SEED]\n");
+        std::fprintf(stderr, "usage: prefs_kill_harness GAME_BINARY KILLS [SEED [MAX_LOSS_MS]]\n");
         return 2;
     }
     const std::string binary = argv[1];
     const int kills = std::max(1, std::atoi(argv[2]));
     std::mt19937 rng(argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 5u);
+    const std::chrono::milliseconds maxLoss(argc > 4 ? std::max(1, std::atoi(argv[4])) : 500);
     std::uniform_int_distribution<int> killAfterMs(200, 4000);
     sk::Log::setEcho(false);
     std::signal(SIGPIPE, SIG_IGN);  // a game that went away is counted, not fatal
@@ -203,9 +204,9 @@ int main(int argc, char** argv) {
         if (keptAside(dir) != asideBefore || sk::Log::contains("preferences store", mark, sk::LogLevel::Warning)) ++damaged;
 
         const long long lastReported = reported.empty() ? atStart : reported.back().second;
-        long long mustHave = atStart;  // the balance as it was half a second before the kill is saved
+        long long mustHave = atStart;  // the balance as it was maxLoss before the kill is saved
         for (const auto& [at, value] : reported)
-            if (at <= killedAt - 500ms) mustHave = value;
+            if (at <= killedAt - maxLoss) mustHave = value;
         const long long lost = std::max(0LL, lastReported - now);
         // How long before the kill the first balance the store did not keep was reported.
         for (const auto& [at, value] : reported)
@@ -215,8 +216,8 @@ int main(int argc, char** argv) {
                 break;
             }
         if (std::getenv("SKIDLINE_KILL_DETAIL"))
-            std::fprintf(stderr, "kill %d: start %lld, last reported %lld, stored %lld, half a second before %lld, %zu reports\n",
-                         k, atStart, lastReported, now, mustHave, reported.size());
+            std::fprintf(stderr, "kill %d: start %lld, last reported %lld, stored %lld, %lld ms before %lld, %zu reports\n",
+                         k, atStart, lastReported, now, static_cast<long long>(maxLoss.count()), mustHave, reported.size());
         losses.push_back(lost);
         mostLost = std::max(mostLost, lost);
         totalLost += lost;
@@ -228,7 +229,7 @@ int main(int argc, char** argv) {
     std::sort(losses.begin(), losses.end());
     const long long median = losses.empty() ? 0 : losses[losses.size() / 2];
     std::printf("| kills | damaged stores | most currency lost | median lost | longest time lost | currency earned | "
-                "kills losing more than 0.5 s |\n");
+                "kills losing more than %lld ms |\n", static_cast<long long>(maxLoss.count()));
     std::printf("|---|---|---|---|---|---|---|\n");
     std::printf("| %d | %d | %lld | %lld | %lld ms | %lld | %d |\n", kills - failedStarts, damaged, mostLost, median,
                 mostMsLost, totalEarned, tooMuchLost);
