@@ -6,6 +6,7 @@
 #include "game/effects/SkidMarks.h"
 #include "game/play/GameControl.h"
 #include "game/play/PauseMenu.h"
+#include "game/traffic/GizmoPAth.h"
 
 namespace sk::test {
 
@@ -17,6 +18,7 @@ inline void resetGameFlags() {
     PauseMenu::gameIsPaused = false;
     GameControl::selectedVehicle = 0;
     CameraController::Shake = false;
+    GizmoPAth::show = false;
 }
 
 }  // namespace sk::test
