@@ -1,0 +1,164 @@
+// "Game" end to end, in this process as the program runs it headless: the traffic laps its loops, a few minutes
+// of city lose no car or boat, a lamp the car knocks over stands up again, and the lamps go dark on the dirt lot.
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "tests/arena/ArenaFixture.h"
+#include "engine/core/Time.h"
+#include "engine/math/Math.h"
+#include "engine/render/Material.h"
+#include "game/city/LampRePos.h"
+#include "game/traffic/AIController.h"
+#include "game/traffic/BoatAI.h"
+#include "game/traffic/RandomColor.h"
+
+namespace sk::test {
+namespace {
+
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+struct City : ::testing::Test {
+    Game g;
+    Object* car = nullptr;
+
+    void start() {
+        ASSERT_TRUE(g.load("Game"));
+        g.seconds(1.25);
+        car = selectObject(*g.engine, "@Controller");
+        ASSERT_TRUE(car);
+    }
+    std::vector<Object*> withComponent(const std::string& type) {
+        nlohmann::json r = g.request({{"do", "find"}, {"type", type}});
+        std::vector<Object*> out;
+        for (const auto& p : r["objects"]) out.push_back(selectObject(*g.engine, p.get<std::string>()));
+        return out;
+    }
+    // The player's car put somewhere at rest, facing along `heading` degrees.
+    void place(glm::vec3 p, float heading) {
+        auto* body = car->getComponent<RigidBody>();
+        body->teleport(p, angleAxis(heading, {0, 1, 0}));
+        body->setVelocity(glm::vec3(0.0f));
+        body->setAngularVelocity(glm::vec3(0.0f));
+    }
+};
+
+TEST_F(City, HasItsPieces) {
+    start();
+    EXPECT_GE(withComponent("AIController").size(), 8u);
+    EXPECT_GE(withComponent("BoatAI").size(), 1u);
+    EXPECT_GE(withComponent("LampRePos").size(), 20u);
+    nlohmann::json coins = g.request({{"do", "find"}, {"tag", "Coin"}});
+    EXPECT_GE(coins["objects"].size(), 60u);
+    for (const char* tag : {"Grass", "Tree", "Terrain", "Water", "City"})
+        EXPECT_FALSE(g.request({{"do", "find"}, {"tag", tag}})["objects"].empty()) << tag;
+    EXPECT_FALSE(g.loggedProblem()) << g.problems();
+}
+
+TEST_F(City, TrafficPaintIsDrawnAfreshAtEachStart) {
+    start();
+    auto* rc = selectObject(*g.engine, "@RandomColor")->getComponent<RandomColor>();
+    ASSERT_EQ(rc->aiMat.size(), 4u);
+    Color first = rc->aiMat[0]->color;
+    ASSERT_TRUE(g.load("Game"));
+    g.frames(2);
+    EXPECT_NE(rc->aiMat[0]->color, first) << "the shared material took a new colour with the new start";
+}
+
+TEST_F(City, ATrafficCarLapsItsLoopInAFewMinutes) {
+    start();
+    std::vector<Object*> cars = withComponent("AIController");
+    ASSERT_FALSE(cars.empty());
+    auto* ai = cars[0]->getComponent<AIController>();
+    const int n = static_cast<int>(ai->wayPoints.size());
+    const int startIndex = ai->CurrentwaypointIndex;
+    std::set<int> visited;
+    double lapTime = -1;
+    const double t0 = Time::time();
+    for (int f = 0; f < 60 * 180 && lapTime < 0; ++f) {
+        int before = ai->CurrentwaypointIndex;
+        g.frames(1);
+        if (ai->CurrentwaypointIndex != before) {
+            visited.insert(before);
+            if (ai->CurrentwaypointIndex == startIndex && static_cast<int>(visited.size()) == n) lapTime = Time::time() - t0;
+        }
+    }
+    ASSERT_GT(lapTime, 0) << "reached " << visited.size() << " of " << n << " waypoints";
+    EXPECT_LT(lapTime, 120.0);
+    RecordProperty("lap_seconds", std::to_string(lapTime));
+}
+
+TEST_F(City, AFewMinutesLoseNoTrafficCarOrBoat) {
+    start();
+    std::vector<Object*> cars = withComponent("AIController"), boats = withComponent("BoatAI");
+    std::vector<int> laps(cars.size(), 0);
+    for (int s = 0; s < 180; ++s) {
+        std::vector<int> before;
+        for (Object* c : cars) before.push_back(c->getComponent<AIController>()->CurrentwaypointIndex);
+        g.seconds(1);
+        for (std::size_t i = 0; i < cars.size(); ++i)
+            if (cars[i]->getComponent<AIController>()->CurrentwaypointIndex < before[i]) ++laps[i];
+    }
+    EXPECT_EQ(withComponent("AIController").size(), cars.size());
+    EXPECT_EQ(withComponent("BoatAI").size(), boats.size());
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+        glm::vec3 p = cars[i]->transform().position();
+        ASSERT_TRUE(finite(p)) << cars[i]->name();
+        EXPECT_NEAR(p.y, 0.0f, 0.5f) << cars[i]->name() << " stays on the road";
+        EXPECT_GT(cars[i]->transform().up().y, 0.9f) << cars[i]->name() << " stays on its wheels";
+        EXPECT_GE(laps[i], 3) << cars[i]->name() << " keeps going round";
+    }
+    for (Object* b : boats) {
+        glm::vec3 p = b->transform().position();
+        ASSERT_TRUE(finite(p));
+        EXPECT_NEAR(p.y, 0.05f, 1e-3f);
+    }
+}
+
+TEST_F(City, AKnockedLampStandsUpAgain) {
+    start();
+    Object* lamp = selectObject(*g.engine, "Street Lamps/Lamp 0");
+    ASSERT_TRUE(lamp);
+    auto* rp = lamp->getComponent<LampRePos>();
+    const glm::vec3 standing = rp->Lamp->transform().position();
+    // On the road north of the lamp's corner, then straight at it over the kerb.
+    place(glm::vec3(standing.x, 0.05f, standing.z + 12), 180);
+    g.request({{"do", "key"}, {"key", "K"}, {"action", "tap"}});
+    g.request({{"do", "axis"}, {"name", "Vertical"}, {"value", 1}});
+    double hitAt = -1;
+    for (int f = 0; f < 60 * 8 && hitAt < 0; ++f) {
+        g.frames(1);
+        if (rp->collided) hitAt = Time::time();
+    }
+    g.request({{"do", "axis"}, {"name", "Vertical"}, {"value", nullptr}});
+    ASSERT_GT(hitAt, 0) << "the car never reached the lamp";
+    place({0, 0.05f, -118}, 0);  // out of the way, so nothing hits it again
+    g.seconds(3);
+    EXPECT_LT(lamp->transform().up().y, 0.9f) << "knocked over";
+    while (Time::time() < hitAt + 10.0 - 2 * Game::kFrame) g.frames(1);
+    EXPECT_TRUE(rp->collided);
+    g.frames(3);
+    EXPECT_FALSE(rp->collided);
+    EXPECT_LT(glm::length(lamp->transform().position() - standing), 0.05f);
+    g.seconds(3);
+    EXPECT_GT(lamp->transform().up().y, 0.99f) << "and stays up";
+}
+
+TEST_F(City, LampsGoDarkOnTheDirtLot) {
+    start();
+    Object* lamps = selectObject(*g.engine, "Street Lamps");
+    Object* lot = g.request({{"do", "find"}, {"tag", "Terrain"}})["objects"].empty()
+                      ? nullptr
+                      : selectObject(*g.engine, g.request({{"do", "find"}, {"tag", "Terrain"}})["objects"][0].get<std::string>());
+    ASSERT_TRUE(lamps && lot);
+    EXPECT_TRUE(lamps->activeSelf());
+    place(lot->transform().position() + glm::vec3(-18, 0.1f, 0), 0);
+    g.frames(5);
+    EXPECT_FALSE(lamps->activeSelf());
+    place({4, 0.05f, -118}, 0);
+    g.frames(5);
+    EXPECT_TRUE(lamps->activeSelf());
+}
+
+}  // namespace
+}  // namespace sk::test
