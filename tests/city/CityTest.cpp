@@ -132,7 +132,7 @@ TEST_F(City, AKnockedLampStandsUpAgain) {
     }
     g.request({{"do", "axis"}, {"name", "Vertical"}, {"value", nullptr}});
     ASSERT_GT(hitAt, 0) << "the car never reached the lamp";
-    place({0, 0.05f, -118}, 0);  // out of the way, so nothing hits it again
+    place({0, 0.05f, -100}, 0);  // out of the way, so nothing hits it again
     g.seconds(3);
     EXPECT_LT(lamp->transform().up().y, 0.9f) << "knocked over";
     while (Time::time() < hitAt + 10.0 - 2 * Game::kFrame) g.frames(1);
@@ -155,7 +155,7 @@ TEST_F(City, LampsGoDarkOnTheDirtLot) {
     place(lot->transform().position() + glm::vec3(-18, 0.1f, 0), 0);
     g.frames(5);
     EXPECT_FALSE(lamps->activeSelf());
-    place({4, 0.05f, -118}, 0);
+    place({4, 0.05f, -100}, 0);
     g.frames(5);
     EXPECT_TRUE(lamps->activeSelf());
 }

@@ -303,9 +303,9 @@ struct City {
     }
 
     void lake() {
-        // East of the city across a strip of grass: 70 m by 140 m of water, boats on two loops well inside it.
-        const double lx = kCityHalf + 19 + 35, lz = 0;
-        json children = json::array({visual("Surface", v3(0, 0.03, 0), v3(70, 1, 140), "plane", "city_water")});
+        // East of the city across a strip of grass: 80 m by 140 m of water, boats on two loops well inside it.
+        const double lx = kCityHalf + 8 + 40, lz = 0;
+        json children = json::array({visual("Surface", v3(0, 0.03, 0), v3(80, 1, 140), "plane", "city_water")});
         json spawns = json::array();
         const double sz[3] = {-40, 0, 40};
         for (int k = 0; k < 3; ++k)
@@ -314,10 +314,10 @@ struct City {
         objects.push_back({{"name", "Lake"},
                            {"tag", "Water"},
                            {"position", v3(lx, 0, lz)},
-                           {"components", json::array({trigger(v3(70, 4, 140), v3(0, 0, 0))})},
+                           {"components", json::array({trigger(v3(80, 4, 140), v3(0, 0, 0))})},
                            {"children", children}});
         json paths = json::array(), boats = json::array();
-        const double radii[2][2] = {{24, 56}, {12, 30}};
+        const double radii[2][2] = {{28, 56}, {12, 30}};
         for (int b = 0; b < 2; ++b) {
             json nodes = json::array(), refs = json::array();
             const int n = 10;
@@ -336,10 +336,10 @@ struct City {
                              {"rotation", v3(0, b == 0 ? 90 : -90, 0)},
                              {"components", json::array({{{"type", "BoatAI"}, {"speed", 1.5}, {"maxDistanceDelta", b == 0 ? 6 : 4.5},
                                                          {"wayPoints", refs}, {"maxDistance", 2}}})},
-                             {"children", json::array({visual("Hull", v3(0, 0.25, 0), v3(2.2, 0.7, 6), "box", "boat_hull"),
-                                                       visual("Bow", v3(0, 0.25, 3.2), v3(1.56, 0.7, 1.56), "cylinder", "boat_hull"),
-                                                       visual("Deck", v3(0, 0.62, -0.2), v3(2.0, 0.06, 5.6), "box", "boat_deck"),
-                                                       visual("Cabin", v3(0, 1.05, -0.8), v3(1.6, 0.8, 2.0), "box", "boat_cabin")})}});
+                             {"children", json::array({visual("Hull", v3(0, 0.35, 0), v3(3, 0.9, 8), "box", "boat_hull"),
+                                                       visual("Bow", v3(0, 0.35, 4.2), v3(2.1, 0.9, 2.1), "cylinder", "boat_hull"),
+                                                       visual("Deck", v3(0, 0.82, -0.2), v3(2.8, 0.06, 7.6), "box", "boat_deck"),
+                                                       visual("Cabin", v3(0, 1.45, -1.2), v3(2.2, 1.2, 2.8), "box", "boat_cabin")})}});
         }
         objects.push_back({{"name", "Boat Paths"}, {"children", paths}});
         objects.push_back({{"name", "Boats"}, {"children", boats}});
@@ -379,11 +379,13 @@ struct City {
                                                         {"fogColor", json::array({0.74, 0.79, 0.86, 1})},
                                                         {"fogDensity", 0.0045},
                                                         {"skyColor", json::array({0.34, 0.55, 0.85, 1})}}})}});
-        // On the right-hand lanes, each driving up to a junction.
+        // On the right-hand side of the road, beside the centre line where the traffic (nearer the kerb) passes them:
+        // A just short of the busy junction, B driving in from the west, C out of town
+        // toward the lake.
         objects.push_back({{"name", "Start Points"},
-                           {"children", json::array({{{"name", "Start A"}, {"position", v3(4, 0.05, -118)}, {"rotation", v3(0, 0, 0)}},
-                                                     {{"name", "Start B"}, {"position", v3(-118, 0.05, -4)}, {"rotation", v3(0, 90, 0)}},
-                                                     {{"name", "Start C"}, {"position", v3(118, 0.05, 4)}, {"rotation", v3(0, -90, 0)}}})}});
+                           {"children", json::array({{{"name", "Start A"}, {"position", v3(1.6, 0.05, -88)}, {"rotation", v3(0, 0, 0)}},
+                                                     {{"name", "Start B"}, {"position", v3(-118, 0.05, -1.6)}, {"rotation", v3(0, 90, 0)}},
+                                                     {{"name", "Start C"}, {"position", v3(124, 0.05, -1.6)}, {"rotation", v3(0, 90, 0)}}})}});
         objects.push_back({{"name", "Game Control"},
                            {"components", json::array({{{"type", "GameControl"},
                                                         {"Car", json::array({"car0", "car1", "car2", "car3", "car4", "car5", "car6", "car7", "car8", "car9"})},
