@@ -25,6 +25,16 @@
 #include "game/traffic/BoatAI.h"
 #include "game/traffic/GizmoPAth.h"
 #include "game/traffic/RandomColor.h"
+#include "game/play/CoinManager.h"
+#include "game/play/Timer.h"
+#include "game/world/DeadlyHammers.h"
+#include "game/world/Destroy.h"
+#include "game/world/ParticleEffects.h"
+#include "game/world/PosManipulation.h"
+#include "game/world/RampDetection.h"
+#include "game/world/RotateObjects.h"
+#include "game/world/StuntRamp.h"
+#include "game/world/WaterCollision.h"
 
 namespace sk {
 
@@ -54,6 +64,17 @@ void registerGameTypes() {
     r.add<GizmoPAth>();
     r.add<LampRePos>();
     r.add<CityBlock>();
+    // The world's kit: surfaces, recovery, hazards, props, the countdown and the coins.
+    r.add<ParticleEffects>();
+    r.add<WaterCollision>();
+    r.add<RampDetection>();
+    r.add<StuntRamp>();
+    r.add<PosManipulation>();
+    r.add<DeadlyHammers>();
+    r.add<RotateObjects>();
+    r.add<Destroy>();
+    r.add<Timer>();
+    r.add<CoinManager>();
 }
 
 }  // namespace sk

@@ -7,6 +7,8 @@
 #include "game/play/GameControl.h"
 #include "game/play/PauseMenu.h"
 #include "game/traffic/GizmoPAth.h"
+#include "game/play/Timer.h"
+#include "game/world/ParticleEffects.h"
 
 namespace sk::test {
 
@@ -19,6 +21,9 @@ inline void resetGameFlags() {
     GameControl::selectedVehicle = 0;
     CameraController::Shake = false;
     GizmoPAth::show = false;
+    ParticleEffects::leftDirection = false;
+    ParticleEffects::rightDirection = false;
+    Timer::testLevel = false;
 }
 
 }  // namespace sk::test
