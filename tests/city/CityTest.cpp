@@ -9,9 +9,11 @@
 #include "engine/math/Math.h"
 #include "engine/render/Material.h"
 #include "game/city/LampRePos.h"
+#include "game/play/CoinManager.h"
 #include "game/traffic/AIController.h"
 #include "game/traffic/BoatAI.h"
 #include "game/traffic/RandomColor.h"
+#include "game/world/WaterCollision.h"
 
 namespace sk::test {
 namespace {
@@ -48,8 +50,14 @@ TEST_F(City, HasItsPieces) {
     EXPECT_GE(withComponent("AIController").size(), 8u);
     EXPECT_GE(withComponent("BoatAI").size(), 1u);
     EXPECT_GE(withComponent("LampRePos").size(), 20u);
-    nlohmann::json coins = g.request({{"do", "find"}, {"tag", "Coin"}});
-    EXPECT_GE(coins["objects"].size(), 60u);
+    // The whole pool, most of it hidden: 35 draws with replacement show at most 35.
+    auto* cm = car->getComponent<CoinManager>();
+    ASSERT_TRUE(cm);
+    EXPECT_GE(cm->coins.size(), 60u);
+    std::size_t shown = 0;
+    for (const Ref<Object>& c : cm->coins) shown += c->activeSelf() ? 1 : 0;
+    EXPECT_GT(shown, 20u);
+    EXPECT_LE(shown, 35u);
     for (const char* tag : {"Grass", "Tree", "Terrain", "Water", "City"})
         EXPECT_FALSE(g.request({{"do", "find"}, {"tag", tag}})["objects"].empty()) << tag;
     EXPECT_FALSE(g.loggedProblem()) << g.problems();
@@ -59,10 +67,11 @@ TEST_F(City, TrafficPaintIsDrawnAfreshAtEachStart) {
     start();
     auto* rc = selectObject(*g.engine, "@RandomColor")->getComponent<RandomColor>();
     ASSERT_EQ(rc->aiMat.size(), 4u);
-    Color first = rc->aiMat[0]->color;
+    std::shared_ptr<Material> paint = rc->aiMat[0];  // shared assets outlive the scene
+    Color first = paint->color;
     ASSERT_TRUE(g.load("Game"));
     g.frames(2);
-    EXPECT_NE(rc->aiMat[0]->color, first) << "the shared material took a new colour with the new start";
+    EXPECT_NE(paint->color, first) << "the shared material took a new colour with the new start";
 }
 
 TEST_F(City, ATrafficCarLapsItsLoopInAFewMinutes) {
@@ -142,6 +151,53 @@ TEST_F(City, AKnockedLampStandsUpAgain) {
     EXPECT_LT(glm::length(lamp->transform().position() - standing), 0.05f);
     g.seconds(3);
     EXPECT_GT(lamp->transform().up().y, 0.99f) << "and stays up";
+}
+
+TEST_F(City, DrivingThroughACoinPays100AndShowsAnother) {
+    start();
+    auto* cm = car->getComponent<CoinManager>();
+    ASSERT_TRUE(cm && cm->enabled());
+    Object* coin = nullptr;
+    for (const Ref<Object>& c : cm->coins)
+        if (c->activeSelf()) { coin = c.get(); break; }
+    ASSERT_TRUE(coin);
+    auto shown = [&] {
+        std::size_t n = 0;
+        for (const Ref<Object>& c : cm->coins) n += c->activeSelf() ? 1 : 0;
+        return n;
+    };
+    const std::size_t before = shown();
+    const int balance = g.currency();
+    // Roll slowly through it along the road it lies on.
+    glm::vec3 p = coin->transform().position();
+    bool alongZ = std::abs(std::remainder(p.x, 64.0f)) < 8.0f;
+    place(p + (alongZ ? glm::vec3(0, 0.05f, -6) : glm::vec3(-6, 0.05f, 0)), alongZ ? 0.0f : 90.0f);
+    car->getComponent<RigidBody>()->setVelocity((alongZ ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0)) * 4.0f);
+    g.seconds(3);
+    EXPECT_EQ(g.currency(), balance + 100) << "one coin, 100";
+    // The coin went and a draw showed one in its place, possibly one already on show (or this one again).
+    EXPECT_GE(shown() + 1, before);
+    EXPECT_LE(shown(), before);
+}
+
+TEST_F(City, DrivingIntoTheLakeComesBackAtASpawnPoint) {
+    start();
+    Object* lake = selectObject(*g.engine, "Lake");
+    ASSERT_TRUE(lake && lake->getComponent<WaterCollision>());
+    // From the outer road, east across the grass and into the water.
+    place({140, 0.05f, 20}, 90);
+    g.request({{"do", "key"}, {"key", "K"}, {"action", "tap"}});
+    g.request({{"do", "axis"}, {"name", "Vertical"}, {"value", 1}});
+    g.seconds(1.5);
+    g.request({{"do", "axis"}, {"name", "Vertical"}, {"value", nullptr}});
+    bool back = false;
+    for (int f = 0; f < 60 * 8 && !back; ++f) {
+        g.frames(1);
+        for (const Ref<Object>& s : lake->getComponent<WaterCollision>()->spawnPoints)
+            back = back || glm::length(car->transform().position() - s->transform().position()) < 0.5f;
+    }
+    EXPECT_TRUE(back) << "the car is at " << car->transform().position().x << ", " << car->transform().position().y;
+    EXPECT_EQ(withComponent("AIController").size(), 10u) << "the water took nothing else";
 }
 
 TEST_F(City, LampsGoDarkOnTheDirtLot) {

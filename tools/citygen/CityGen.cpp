@@ -90,12 +90,23 @@ struct City {
         }
     }
 
+    // The lake's opening in the ground (x from, x to, half length in z): a car that drives in sinks through it
+    // and leaves the water volume underneath, which brings it back on the road.
+    static constexpr double kLakeWest = kCityHalf + 8, kLakeEast = kLakeWest + 80, kLakeHalfZ = 70;
+
     void ground() {
+        // Four slabs of ground round the lake's opening, under one grass surface (the water hides the hole).
+        const double half = 320;
+        auto slab = [](double x0, double x1, double z0, double z1) {
+            return json{{"type", "BoxCollider"}, {"size", v3(x1 - x0, 1, z1 - z0)}, {"center", v3((x0 + x1) / 2, 0, (z0 + z1) / 2)}};
+        };
+        json colliders = json::array({slab(-half, kLakeWest, -half, half), slab(kLakeEast, half, -half, half),
+                                      slab(kLakeWest, kLakeEast, kLakeHalfZ, half), slab(kLakeWest, kLakeEast, -half, -kLakeHalfZ)});
         objects.push_back({{"name", "Ground"},
                            {"tag", "City"},
                            {"position", v3(0, -0.5, 0)},
-                           {"components", json::array({{{"type", "BoxCollider"}, {"size", v3(640, 1, 640)}}})},
-                           {"children", json::array({visual("Grass", v3(0, 0, 0), v3(640, 1, 640), "box", "city_grass"),
+                           {"components", colliders},
+                           {"children", json::array({visual("Grass", v3(0, 0, 0), v3(2 * half, 1, 2 * half), "box", "city_grass"),
                                                      visual("Streets", v3(0, 0.505, 0), v3(2 * kCityHalf, 1, 2 * kCityHalf),
                                                             "plane", "tarmac")})}});
         json lines = json::array();
@@ -304,18 +315,24 @@ struct City {
 
     void lake() {
         // East of the city across a strip of grass: 80 m by 140 m of water, boats on two loops well inside it.
-        const double lx = kCityHalf + 8 + 40, lz = 0;
-        json children = json::array({visual("Surface", v3(0, 0.03, 0), v3(80, 1, 140), "plane", "city_water")});
-        json spawns = json::array();
+        // The volume reaches 8 m down; nothing of the scene's own ever leaves it (the boats have no collider).
+        const double lx = (kLakeWest + kLakeEast) / 2, lz = 0;
+        json children = json::array({visual("Surface", v3(0, 0.03, 0), v3(kLakeEast - kLakeWest, 1, 2 * kLakeHalfZ), "plane", "city_water"),
+                                     visual("Bed", v3(0, -7.9, 0), v3(kLakeEast - kLakeWest, 1, 2 * kLakeHalfZ), "plane", "lake_bed")});
+        // Back on the outer road, on the far side from the traffic's lane, heading north.
+        json spawns = json::array(), refs = json::array();
         const double sz[3] = {-40, 0, 40};
-        for (int k = 0; k < 3; ++k)
-            spawns.push_back({{"name", "Spawn " + std::to_string(k)}, {"position", v3(kCityHalf - 4 - lx, 0.05, sz[k])}, {"rotation", v3(0, -90, 0)}});
-        children.push_back({{"name", "Spawn Points"}, {"children", spawns}});
+        for (int k = 0; k < 3; ++k) {
+            spawns.push_back({{"name", "Spawn " + std::to_string(k)}, {"position", v3(kCityHalf - 8 + 1.6, 0.05, sz[k])}, {"rotation", v3(0, 0, 0)}});
+            refs.push_back("/Lake Spawns/Spawn " + std::to_string(k));
+        }
         objects.push_back({{"name", "Lake"},
                            {"tag", "Water"},
                            {"position", v3(lx, 0, lz)},
-                           {"components", json::array({trigger(v3(80, 4, 140), v3(0, 0, 0))})},
+                           {"components", json::array({trigger(v3(kLakeEast - kLakeWest, 8, 2 * kLakeHalfZ), v3(0, -4, 0)),
+                                                       {{"type", "WaterCollision"}, {"waterSplash", "splash"}, {"ranPos", true}, {"spawnPoints", refs}}})},
                            {"children", children}});
+        objects.push_back({{"name", "Lake Spawns"}, {"children", spawns}});
         json paths = json::array(), boats = json::array();
         const double radii[2][2] = {{28, 56}, {12, 30}};
         for (int b = 0; b < 2; ++b) {
@@ -346,7 +363,7 @@ struct City {
     }
 
     void coins() {
-        // On the roads, a metre up, never on a junction's middle (where the traffic turns) nor within 10 m of
+        // On the roads (the template stands its disc a metre up), never on a junction's middle (where the traffic turns) nor within 10 m of
         // another coin.
         json list = json::array();
         std::vector<std::pair<double, double>> placed;
@@ -360,11 +377,7 @@ struct City {
             for (auto& p : placed) ok = ok && std::hypot(p.first - x, p.second - z) > 10;
             if (!ok) continue;
             placed.push_back({x, z});
-            list.push_back({{"name", "Coin " + std::to_string(list.size())},
-                            {"tag", "Coin"},
-                            {"position", v3(x, 1.0, z)},
-                            {"components", json::array({{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.9}}})},
-                            {"children", json::array({visual("Face", v3(0, 0, 0), v3(0.14, 1.1, 1.1), "wheel", "city_coin")})}});
+            list.push_back({{"template", "coin"}, {"name", "Coin " + std::to_string(list.size())}, {"position", v3(x, 0, z)}});
         }
         objects.push_back({{"name", "Coins"}, {"children", list}});
     }
