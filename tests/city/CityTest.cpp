@@ -49,7 +49,10 @@ TEST_F(City, HasItsPieces) {
     start();
     EXPECT_GE(withComponent("AIController").size(), 8u);
     EXPECT_GE(withComponent("BoatAI").size(), 1u);
-    EXPECT_GE(withComponent("LampRePos").size(), 20u);
+    std::vector<Object*> lamps = withComponent("LampRePos");
+    EXPECT_GE(lamps.size(), 20u);
+    // Standing on the "City" pavement does not count as a knock.
+    for (Object* l : lamps) EXPECT_FALSE(l->getComponent<LampRePos>()->collided) << l->name();
     // The whole pool, most of it hidden: 35 draws with replacement show at most 35.
     auto* cm = car->getComponent<CoinManager>();
     ASSERT_TRUE(cm);
@@ -117,6 +120,8 @@ TEST_F(City, AFewMinutesLoseNoTrafficCarOrBoat) {
         EXPECT_GT(cars[i]->transform().up().y, 0.9f) << cars[i]->name() << " stays on its wheels";
         EXPECT_GE(laps[i], 3) << cars[i]->name() << " keeps going round";
     }
+    // The traffic keeps to its lanes: round the block corners it never touches a lamp on the kerb.
+    for (Object* l : withComponent("LampRePos")) EXPECT_FALSE(l->getComponent<LampRePos>()->collided) << l->name();
     for (Object* b : boats) {
         glm::vec3 p = b->transform().position();
         ASSERT_TRUE(finite(p));
