@@ -2,12 +2,12 @@
 //
 //   citygen [--seed N] [--out FILE]      (default seed 9, default output standard output)
 //
-// The city is a 4 x 4 grid of blocks 64 m apart with 16 m roads between them (two 4 m lanes each way of the
-// centre line, by the paint; kerbs 16 cm high). Each block is buildings, a park with trees, or a dirt lot with
-// ramps. Street lamps stand at two corners of every kerbed block. Traffic cars drive loops round single blocks
-// in the lane next to the kerb, block on their right, so two loops never cross. East of the city lies a lake
-// with boats. The same seed always gives the same bytes: the generator has its own random numbers and rounds
-// every value it writes to the centimetre.
+// The city is a 4 x 4 grid of blocks 64 m apart with 16 m roads between them (8 m each way of the centre line;
+// kerbs 16 cm high). Each block is buildings, a park with trees, or a dirt lot with ramps. Street lamps stand at
+// two corners of every kerbed block. Traffic cars drive loops round single blocks 4 m out from the kerb, block on
+// their right, so two loops never cross and the player has room to pass. East of the city lies a lake with
+// boats; a car that drives into it sinks and comes back on the outer road. The same seed always gives the same
+// bytes: the generator has its own random numbers and rounds every value it writes to the centimetre.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
