@@ -129,6 +129,30 @@ TEST_F(City, AFewMinutesLoseNoTrafficCarOrBoat) {
     }
 }
 
+TEST_F(City, TrafficRunsIntoACarParkedInItsLane) {
+    start();
+    auto* ai = withComponent("AIController")[0]->getComponent<AIController>();
+    Object* traffic = &ai->object();
+    // Parked on the next side's half-way point, across the lane: the traffic car comes round the corner into it.
+    const int n = static_cast<int>(ai->wayPoints.size());
+    const int ahead = (ai->CurrentwaypointIndex + 4) % n;
+    place(ai->wayPoints[static_cast<std::size_t>(ahead)]->transform().position() + glm::vec3(0, 0.05f, 0), 45);
+    g.frames(30);
+    const glm::vec3 parked = car->transform().position();
+    float closest = 1e9f;
+    bool passedThrough = false;
+    for (int f = 0; f < 60 * 20; ++f) {
+        g.frames(1);
+        glm::vec3 gap = car->transform().position() - traffic->transform().position();
+        closest = std::min(closest, glm::length(gap));
+        // Once they are close, the parked car must stay ahead of the traffic car, never behind it.
+        if (glm::length(gap) < 8.0f && glm::dot(gap, traffic->transform().forward()) < 0.0f) passedThrough = true;
+    }
+    EXPECT_LT(closest, 8.0f) << "the traffic car came up to it";
+    EXPECT_GT(glm::length(car->transform().position() - parked), 0.3f) << "and shoved it";
+    EXPECT_FALSE(passedThrough) << "rather than passing through it";
+}
+
 TEST_F(City, AKnockedLampStandsUpAgain) {
     start();
     Object* lamp = selectObject(*g.engine, "Street Lamps/Lamp 0");
