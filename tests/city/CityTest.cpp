@@ -18,6 +18,7 @@
 namespace sk::test {
 namespace {
 
+
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 struct City : ::testing::Test {
@@ -131,26 +132,29 @@ TEST_F(City, AFewMinutesLoseNoTrafficCarOrBoat) {
 
 TEST_F(City, TrafficRunsIntoACarParkedInItsLane) {
     start();
-    auto* ai = withComponent("AIController")[0]->getComponent<AIController>();
-    Object* traffic = &ai->object();
-    // Parked on the next side's half-way point, across the lane: the traffic car comes round the corner into it.
+    std::vector<Object*> traffic = withComponent("AIController");
+    auto* ai = traffic[0]->getComponent<AIController>();
+    // Parked across the lane at the start of the next corner: the loop's cars come down the side into it and
+    // queue behind it, each shoving the one ahead.
     const int n = static_cast<int>(ai->wayPoints.size());
     const int ahead = (ai->CurrentwaypointIndex + 4) % n;
     place(ai->wayPoints[static_cast<std::size_t>(ahead)]->transform().position() + glm::vec3(0, 0.05f, 0), 45);
     g.frames(30);
     const glm::vec3 parked = car->transform().position();
     float closest = 1e9f;
-    bool passedThrough = false;
+    std::string passedThrough;
     for (int f = 0; f < 60 * 20; ++f) {
         g.frames(1);
-        glm::vec3 gap = car->transform().position() - traffic->transform().position();
-        closest = std::min(closest, glm::length(gap));
-        // Once they are close, the parked car must stay ahead of the traffic car, never behind it.
-        if (glm::length(gap) < 8.0f && glm::dot(gap, traffic->transform().forward()) < 0.0f) passedThrough = true;
+        for (Object* t : traffic) {
+            glm::vec3 gap = car->transform().position() - t->transform().position();
+            closest = std::min(closest, glm::length(gap));
+            // Once a traffic car is close, the parked car must stay ahead of it, never behind it.
+            if (glm::length(gap) < 5.0f && glm::dot(gap, t->transform().forward()) < 0.0f) passedThrough = t->name();
+        }
     }
-    EXPECT_LT(closest, 8.0f) << "the traffic car came up to it";
+    EXPECT_LT(closest, 5.0f) << "a traffic car came up to it";
     EXPECT_GT(glm::length(car->transform().position() - parked), 0.3f) << "and shoved it";
-    EXPECT_FALSE(passedThrough) << "rather than passing through it";
+    EXPECT_EQ(passedThrough, "") << "rather than passing through it";
 }
 
 TEST_F(City, AKnockedLampStandsUpAgain) {
