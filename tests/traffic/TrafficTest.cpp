@@ -358,6 +358,12 @@ TEST(GizmoPAth, OffByDefaultToggledByTheKeyOnceForAllPaths) {
     EXPECT_FALSE(GizmoPAth::show);
     EXPECT_FALSE(oa->activeSelf());
     EXPECT_FALSE(ob->activeSelf());
+
+    // A path that goes takes its overlay with it.
+    Ref<Object> overlay(oa);
+    Object::destroy(a);
+    rig.frames(2);
+    EXPECT_FALSE(overlay.get());
 }
 
 }  // namespace
