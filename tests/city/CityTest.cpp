@@ -53,7 +53,10 @@ TEST_F(City, HasItsPieces) {
     std::vector<Object*> lamps = withComponent("LampRePos");
     EXPECT_GE(lamps.size(), 20u);
     // Standing on the "City" pavement does not count as a knock.
-    for (Object* l : lamps) EXPECT_FALSE(l->getComponent<LampRePos>()->collided) << l->name();
+    for (Object* l : lamps) {
+        EXPECT_FALSE(l->getComponent<LampRePos>()->collided) << l->name();
+        EXPECT_GT(l->transform().up().y, 0.999f) << l->name() << " stands";
+    }
     // The whole pool, most of it hidden: 35 draws with replacement show at most 35.
     auto* cm = car->getComponent<CoinManager>();
     ASSERT_TRUE(cm);

@@ -215,10 +215,9 @@ struct City {
                          {"components", json::array({{{"type", "RigidBody"}, {"mass", 90}, {"angularDrag", 0.5}},
                                                      {{"type", "LampRePos"}, {"Lamp", "/Lamp Markers/" + n}}})},
                          {"children", json::array({
+                              // An undrawn footing, wider than the pole, that keeps it standing.
                               {{"name", "Base"}, {"position", v3(0, 0.15, 0)}, {"scale", v3(0.6, 0.3, 0.6)},
-                               {"components", json::array({{{"type", "MeshFilter"}, {"mesh", "box"}},
-                                                           {{"type", "MeshRenderer"}, {"material", "lamp_pole"}},
-                                                           {{"type", "BoxCollider"}}})}},
+                               {"components", json::array({{{"type", "BoxCollider"}}})}},
                               {{"name", "Pole"}, {"position", v3(0, 2.8, 0)}, {"scale", v3(0.18, 5.2, 0.18)},
                                {"components", json::array({{{"type", "MeshFilter"}, {"mesh", "box"}},
                                                            {{"type", "MeshRenderer"}, {"material", "lamp_pole"}},
