@@ -11,7 +11,7 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
 fi
 mkdir -p "$out"
 
-# run NAME SEED WIDTH HEIGHT OBJECT-PATTERN COUNT: after the loading cover has gone, three screenshots a few frames
+# run NAME SEED WIDTH HEIGHT OBJECT-PATTERN COUNT: after the loading cover has gone, six screenshots a few frames
 # apart, each followed by where each of COUNT objects (the pattern with @ for 0..COUNT-1) shows on it. The window
 # runs in real time, so where the traffic is differs from run to run; a car can stand behind a building or the
 # player's car. The first picture in which one of them shows its paint is kept as NAME.png.
@@ -21,14 +21,14 @@ run() {
   {
     # Enough frames for a second of game time however fast the window draws: the loading cover goes after one.
     echo '{"do":"frames","n":120}'
-    for shot in 0 1 2; do
+    for shot in 0 1 2 3 4 5; do
       echo "{\"do\":\"screenshot\",\"path\":\"$out/${name}_$shot.png\"}"
       i=0
       while [ $i -lt "$count" ]; do
         echo "{\"do\":\"screenpoint\",\"object\":\"$(echo "$pattern" | sed "s/@/$i/")\"}"
         i=$((i + 1))
       done
-      echo '{"do":"frames","n":25}'
+      echo '{"do":"frames","n":12}'
     done
     echo '{"do":"quit"}'
   } > "$out/$name.script"
