@@ -11,6 +11,7 @@
 #include "game/garage/carSelection.h"
 #include "game/play/GameControl.h"
 #include "game/play/PauseMenu.h"
+#include "game/traffic/GizmoPAth.h"
 #include "game/play/Timer.h"
 #include "game/world/ParticleEffects.h"
 
@@ -24,6 +25,7 @@ inline void resetGameFlags() {
     PauseMenu::gameIsPaused = false;
     GameControl::selectedVehicle = 0;
     CameraController::Shake = false;
+    GizmoPAth::show = false;
     ParticleEffects::leftDirection = false;
     ParticleEffects::rightDirection = false;
     Timer::testLevel = false;
