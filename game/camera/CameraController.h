@@ -21,15 +21,20 @@ public:
     static constexpr float shakeStrenght = 0.5f;      // m per second of shaking, at most, per step
     static constexpr float rotationThreshold = 6.0f;  // m/s: below it the rig looks along the car's nose
     float cameraRotationSpeed = 5.0f;                 // 1/s: turn rate towards the travel, and the shake's way back
+    float clearance = 0.3f;                           // m kept between the camera and scenery it is pulled in front of
 
     static void describe(Builder<CameraController>& t);
 
     void onCreate() override;
     void onStart() override;
     void onPhysicsStep() override;
+    void onLateFrame() override;
 
     // Run at the end of every physics step: shake the camera, or ease it back to its rest position.
     void CameraShake();
+    // Pulls the camera in along a ray from the car when scenery stands between them; the shake's easing back to
+    // rest then lets it out again once the way is clear.
+    void KeepInSight();
 
     Ref<Object> rootNode() const { return rootNode_; }
     Ref<Object> carCam() const { return carCam_; }
