@@ -27,7 +27,13 @@ struct State {
     bool mousePresent = false;
     bool mouseDown[3] = {false, false, false}, mousePressed[3] = {}, mouseReleased[3] = {};
     bool mousePending[3] = {false, false, false}, mousePendingSet[3] = {};
+    Input::Rumble rumble;
 };
+
+std::function<void(float, float, float)>& rumbleHandler() {
+    static std::function<void(float, float, float)> h;
+    return h;
+}
 
 State& s() {
     static State st;
@@ -188,6 +194,20 @@ void Input::beginFrame() {
     st.touches = std::move(next);
     st.pendingTouches.clear();
 }
+
+void Input::rumble(float low, float high, float seconds) {
+    low = std::clamp(low, 0.0f, 1.0f);
+    high = std::clamp(high, 0.0f, 1.0f);
+    seconds = std::max(seconds, 0.0f);
+    Rumble& r = s().rumble;
+    r.low = low, r.high = high, r.seconds = seconds;
+    ++r.count;
+    if (rumbleHandler()) rumbleHandler()(low, high, seconds);
+}
+
+Input::Rumble Input::lastRumble() { return s().rumble; }
+
+void Input::setRumbleHandler(std::function<void(float, float, float)> handler) { rumbleHandler() = std::move(handler); }
 
 void Input::reset() {
     auto axes = std::move(s().axes);

@@ -2,6 +2,7 @@
 // engine/input: named axes, keys gone down this frame, touches with phase and movement, the accelerometer and
 // gamepads — fed by the platform (SDL events) or by the scripted driver, read by game code.
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -54,6 +55,17 @@ public:
     static bool getMouseButton(int button);
     static bool getMouseButtonDown(int button);
     static bool getMouseButtonUp(int button);
+
+    // --- feedback ------------------------------------------------------------------------------------------
+    // Shakes the gamepads' motors (0..1 each) for a while; a new request replaces the one running. Without a
+    // platform that rumbles it is only remembered, for the driver and tests.
+    struct Rumble {
+        float low = 0.0f, high = 0.0f, seconds = 0.0f;
+        int count = 0;  // requests since the start (or the last reset)
+    };
+    static void rumble(float low, float high, float seconds);
+    static Rumble lastRumble();
+    static void setRumbleHandler(std::function<void(float low, float high, float seconds)> handler);
 
     // --- feeding (platform and driver) ----------------------------------------------------------------------
     static void setKey(std::string_view key, bool down);

@@ -1,6 +1,7 @@
 #include "game/camera/CameraController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -72,7 +73,24 @@ void CameraController::onPhysicsStep() {
     rig.setRotation(look_);
 
     CameraShake();
+    CrashJolt();
     KeepInSight();
+}
+
+void CameraController::Jolt(float metres) { crashJolt = std::max(crashJolt, metres); }
+
+// Each step throws the camera a fresh random way by the jolt left, which halves about every 0.07 s; the easing of
+// CameraShake brings it home again.
+void CameraController::CrashJolt() {
+    constexpr float kDecay = 10.0f;  // 1/s
+    if (crashJolt < 1e-3f) {
+        crashJolt = 0.0f;
+        return;
+    }
+    const float dt = Time::deltaTime();
+    Transform& cam = carCam_->transform();
+    cam.setLocalPosition(cam.localPosition() + Random::global().insideUnitSphere() * crashJolt);
+    crashJolt *= std::exp(-kDecay * dt);
 }
 
 // The car has moved in this frame's physics steps since the last look: check again before the picture is drawn.

@@ -17,6 +17,7 @@ inline void resetGameFlags() {
     PauseMenu::gameIsPaused = false;
     GameControl::selectedVehicle = 0;
     CameraController::Shake = false;
+    CameraController::crashJolt = 0.0f;
 }
 
 }  // namespace sk::test
