@@ -28,6 +28,7 @@ struct State {
     bool mouseDown[3] = {false, false, false}, mousePressed[3] = {}, mouseReleased[3] = {};
     bool mousePending[3] = {false, false, false}, mousePendingSet[3] = {};
     Input::Rumble rumble;
+    bool focused = true, focusLostPending = false, focusLost = false;
 };
 
 std::function<void(float, float, float)>& rumbleHandler() {
@@ -155,6 +156,8 @@ void Input::beginFrame() {
     auto& st = s();
     st.pressedThisFrame.clear();
     st.releasedThisFrame.clear();
+    st.focusLost = st.focusLostPending;
+    st.focusLostPending = false;
     // A tapped key is down for exactly one frame: released at the start of the next.
     for (const auto& k : st.tapRelease)
         if (!st.pendingDown.count(k) && st.down.erase(k)) st.releasedThisFrame.insert(k);
@@ -193,6 +196,15 @@ void Input::beginFrame() {
     std::sort(next.begin(), next.end(), [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
     st.touches = std::move(next);
     st.pendingTouches.clear();
+}
+
+bool Input::hasFocus() { return s().focused; }
+bool Input::focusLostThisFrame() { return s().focusLost; }
+
+void Input::setFocus(bool focused) {
+    State& st = s();
+    if (st.focused && !focused) st.focusLostPending = true;
+    st.focused = focused;
 }
 
 void Input::rumble(float low, float high, float seconds) {

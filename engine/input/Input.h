@@ -56,6 +56,11 @@ public:
     static bool getMouseButtonDown(int button);
     static bool getMouseButtonUp(int button);
 
+    // Whether the window has the player's attention (focused and not minimised). Going away is an edge of its
+    // own, seen for one frame like a key going down.
+    static bool hasFocus();
+    static bool focusLostThisFrame();
+
     // --- feedback ------------------------------------------------------------------------------------------
     // Shakes the gamepads' motors (0..1 each) for a while; a new request replaces the one running. Without a
     // platform that rumbles it is only remembered, for the driver and tests.
@@ -78,6 +83,7 @@ public:
     static void setTouch(int fingerId, TouchPhase phase, glm::vec2 position, glm::vec2 delta);
     static void setMouse(glm::vec2 position, bool present = true);
     static void setMouseButton(int button, bool down);
+    static void setFocus(bool focused);
     // Start of a frame: what went down or up since the last frame becomes this frame's edges; ended touches drop.
     static void beginFrame();
     static void reset();
