@@ -29,6 +29,7 @@ struct State {
     bool mousePending[3] = {false, false, false}, mousePendingSet[3] = {};
     Input::Rumble rumble;
     bool focused = true, focusLostPending = false, focusLost = false;
+    bool touchScreen = false;
 };
 
 std::function<void(float, float, float)>& rumbleHandler() {
@@ -199,6 +200,8 @@ void Input::beginFrame() {
 }
 
 bool Input::hasFocus() { return s().focused; }
+bool Input::hasTouchScreen() { return s().touchScreen; }
+void Input::setTouchScreen(bool present) { s().touchScreen = present; }
 bool Input::focusLostThisFrame() { return s().focusLost; }
 
 void Input::setFocus(bool focused) {

@@ -59,6 +59,8 @@ public:
     // Whether the window has the player's attention (focused and not minimised). Going away is an edge of its
     // own, seen for one frame like a key going down.
     static bool hasFocus();
+    // Whether the device has a touch screen (phones, tablets); a desktop has none.
+    static bool hasTouchScreen();
     static bool focusLostThisFrame();
 
     // --- feedback ------------------------------------------------------------------------------------------
@@ -84,6 +86,7 @@ public:
     static void setMouse(glm::vec2 position, bool present = true);
     static void setMouseButton(int button, bool down);
     static void setFocus(bool focused);
+    static void setTouchScreen(bool present);
     // Start of a frame: what went down or up since the last frame becomes this frame's edges; ended touches drop.
     static void beginFrame();
     static void reset();

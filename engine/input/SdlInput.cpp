@@ -150,6 +150,7 @@ void SdlInput::open() {
                     break;
                 }
             }
+    Input::setTouchScreen(SDL_GetNumTouchDevices() > 0);
     Input::setRumbleHandler([](float low, float high, float seconds) {
         auto motor = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.0f, 1.0f) * 65535.0f); };
         const Uint32 ms = static_cast<Uint32>(std::min(seconds, 10.0f) * 1000.0f);
