@@ -366,7 +366,9 @@ void Controller::DriftAssist() {
     const glm::vec3 v = body.velocity(), f = forward();
     const float flat = std::sqrt(v.x * v.x + v.z * v.z);
     const bool handbrakeTurn = im.Brake > 0.0f && nonZero(im.Steer);
-    const bool on = m_DriftAssist > 0.0f && (EffectAnimation::drifting || handbrakeTurn) && flat > kMinSpeed &&
+    // Lifting off with the wheel straight lets the slide die: the driver holds it with power or steering.
+    const bool driving = nonZero(im.Steer) || im.Accel > 0.0f;
+    const bool on = m_DriftAssist > 0.0f && (EffectAnimation::drifting || handbrakeTurn) && driving && flat > kMinSpeed &&
                     wheel(0).isGrounded() && wheel(2).isGrounded();
     const float course = std::atan2(v.x, v.z) * kRadToDeg;
     const float dt = Time::deltaTime();
