@@ -89,6 +89,13 @@ float Input::getAxisRaw(std::string_view name) {
             auto p = st.padAxes.find(a.gamepadAxis);
             if (p != st.padAxes.end() && std::abs(p->second) > a.deadZone && v == 0.0f) v = a.invertGamepadAxis ? -p->second : p->second;
         }
+        if (v == 0.0f && a.gamepadTriggers.size() == 2) {
+            auto pressed = [&](const std::string& trigger) {
+                auto t = st.padAxes.find(trigger);
+                return t != st.padAxes.end() && t->second > a.deadZone ? t->second : 0.0f;
+            };
+            v = pressed(a.gamepadTriggers[0]) - pressed(a.gamepadTriggers[1]);
+        }
         return std::clamp(v, -1.0f, 1.0f);
     }
     if (st.warnedAxes.insert(std::string(name)).second) Log::error("Input axis \"{}\" is not set up (assets/input.json)", name);
@@ -259,6 +266,10 @@ void Input::loadConfig(const std::string& assetName) {
             else if (k == "positive") c.positiveKeys = strings(it.value(), kp);
             else if (k == "negative") c.negativeKeys = strings(it.value(), kp);
             else if (k == "gamepadButtons") c.gamepadButtons = strings(it.value(), kp);
+            else if (k == "gamepadTriggers") {
+                c.gamepadTriggers = strings(it.value(), kp);
+                if (c.gamepadTriggers.size() != 2) throw DataError(file, kp, "two trigger names, the positive one first");
+            }
             else if (k == "gamepadAxis") {
                 if (!it.value().is_string()) throw DataError(file, kp, "an axis name (\"leftx\")");
                 c.gamepadAxis = it.value().get<std::string>();
@@ -269,7 +280,7 @@ void Input::loadConfig(const std::string& assetName) {
                 if (!it.value().is_number()) throw DataError(file, kp, "a number");
                 c.deadZone = it.value().get<float>();
             } else {
-                throw DataError(file, kp, "an axis key (name, positive, negative, gamepadAxis, invert, deadZone, gamepadButtons)");
+                throw DataError(file, kp, "an axis key (name, positive, negative, gamepadAxis, invert, deadZone, gamepadButtons, gamepadTriggers)");
             }
         }
         axes.push_back(std::move(c));

@@ -30,6 +30,9 @@ struct AxisConfig {
     std::vector<std::string> gamepadButtons;              // SDL game controller button names ("a", "x"), positive
     std::string gamepadAxis;                              // SDL game controller axis name ("leftx", "lefty")
     bool invertGamepadAxis = false;
+    // Two SDL game controller triggers (0..1 each): the first pushes the axis up, the second down, by how far
+    // they are pressed, when the stick and the keys leave it at 0.
+    std::vector<std::string> gamepadTriggers;
     float deadZone = 0.2f;
 };
 

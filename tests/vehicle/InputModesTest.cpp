@@ -63,6 +63,35 @@ TEST_F(InputModesTest, OnADesktopTheFirstDrivingInputPicksTheKeyboard) {
     Input::setAxisOverride("Horizontal", std::nullopt);
 }
 
+// A gamepad drives in proportion: the left stick steers and drives, the triggers are throttle and brake, and the
+// first push of either picks the keyboard scheme on a desktop.
+TEST_F(InputModesTest, AGamepadDrivesWithAnalogueStickAndTriggers) {
+    const struct {
+        const char* why;
+        float leftx, lefty, right, left;
+        float accel, steer;
+    } rows[] = {
+        {"stick a little right and up", 0.5f, -0.6f, 0, 0, 0.6f, 0.5f},
+        {"within the dead zone: nothing", 0.1f, -0.15f, 0, 0, 0, 0},
+        {"right trigger part way: throttle", 0, 0, 0.7f, 0, 0.7f, 0},
+        {"left trigger: brake and reverse", 0, 0, 0, 0.5f, -0.5f, 0},
+        {"both triggers: the difference", 0, 0, 0.9f, 0.4f, 0.5f, 0},
+        {"the stick wins over the triggers", -1, 0.8f, 1, 0, -0.8f, -1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.why);
+        Input::setGamepadAxis("leftx", r.leftx);
+        Input::setGamepadAxis("lefty", r.lefty);
+        Input::setGamepadAxis("righttrigger", r.right);
+        Input::setGamepadAxis("lefttrigger", r.left);
+        frame();
+        EXPECT_NEAR(im().Accel, r.accel, 1e-6f);
+        EXPECT_NEAR(im().Steer, r.steer, 1e-6f);
+        if (r.accel != 0 || r.steer != 0) EXPECT_EQ(im().control, ControlMode::Keyboard);
+    }
+    for (const char* a : {"leftx", "lefty", "righttrigger", "lefttrigger"}) Input::setGamepadAxis(a, 0);
+}
+
 // Tilt settings: sensitivity 1 and no calibration is the plain formula; calibration takes the present lean as
 // straight ahead; both are kept in the store and read by the next car.
 TEST_F(InputModesTest, TiltSensitivityAndCalibrationAreKeptInTheStore) {
