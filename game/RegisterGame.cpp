@@ -7,6 +7,7 @@
 #include "game/vehicle/Controller.h"
 #include "game/vehicle/EasySuspension.h"
 #include "game/vehicle/InputManager.h"
+#include "game/vehicle/ControlSchemeLabel.h"
 #include "game/vehicle/LightningForAll.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraLerp.h"
@@ -61,6 +62,7 @@ void registerGameTypes() {
     r.add<InputManager>();
     r.add<EasySuspension>();
     r.add<LightningForAll>();
+    r.add<ControlSchemeLabel>();
     r.add<CarAudio>();
     r.add<CameraController>();
     r.add<CameraSwitch>();

@@ -34,6 +34,7 @@ inline void resetGameFlags() {
     DialogPanel::RateUsboolcheck = false;
     carSelection::carCurrentIndex = 0;
     AdManager::instance.reset();
+    CameraController::crashJolt = 0.0f;
 }
 
 }  // namespace sk::test
