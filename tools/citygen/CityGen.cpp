@@ -102,13 +102,23 @@ struct City {
         };
         json colliders = json::array({slab(-half, kLakeWest, -half, half), slab(kLakeEast, half, -half, half),
                                       slab(kLakeWest, kLakeEast, kLakeHalfZ, half), slab(kLakeWest, kLakeEast, -half, -kLakeHalfZ)});
+        json children = json::array({visual("Grass", v3(0, 0, 0), v3(2 * half, 1, 2 * half), "box", "city_grass"),
+                                     visual("Streets", v3(0, 0.505, 0), v3(2 * kCityHalf, 1, 2 * kCityHalf), "plane", "tarmac")});
+        // A barrier round the edge of the ground, so nobody drives off the end of the world.
+        const double wallH = 8, wallT = 4, edge = half - wallT / 2;
+        for (int side = 0; side < 4; ++side) {
+            const bool alongX = side < 2;
+            const double at = (side % 2 == 0 ? 1 : -1) * edge;
+            json centre = alongX ? v3(0, 0.5 + wallH / 2, at) : v3(at, 0.5 + wallH / 2, 0);
+            json size = alongX ? v3(2 * half, wallH, wallT) : v3(wallT, wallH, 2 * half);
+            colliders.push_back({{"type", "BoxCollider"}, {"size", size}, {"center", centre}});
+            children.push_back(visual("Edge " + std::to_string(side), centre, size, "box", "wall_barrier"));
+        }
         objects.push_back({{"name", "Ground"},
                            {"tag", "City"},
                            {"position", v3(0, -0.5, 0)},
                            {"components", colliders},
-                           {"children", json::array({visual("Grass", v3(0, 0, 0), v3(2 * half, 1, 2 * half), "box", "city_grass"),
-                                                     visual("Streets", v3(0, 0.505, 0), v3(2 * kCityHalf, 1, 2 * kCityHalf),
-                                                            "plane", "tarmac")})}});
+                           {"children", children}});
         json lines = json::array();
         for (int k = 0; k <= kBlocks; ++k) {
             double c = (k - kBlocks / 2.0) * kPitch;
