@@ -118,6 +118,38 @@ void FrameBuilder::worldBox(const glm::mat4& model, glm::vec3 lc, glm::vec3 le, 
     extents = glm::abs(a[0]) * le.x + glm::abs(a[1]) * le.y + glm::abs(a[2]) * le.z;
 }
 
+void FrameBuilder::sortOpaque(std::vector<MeshDraw>& draws) {
+    // Software GL spends nearly all its time shading pixels, so near things go first and hide what is behind them
+    // before it is shaded. Draws sharing a mesh and material stay together (one instanced draw), near to far
+    // within; the groups go in the order of their nearest member.
+    auto sameGroup = [](const MeshDraw& a, const MeshDraw& b) {
+        return a.material == b.material && a.mesh == b.mesh && a.receiveShadows == b.receiveShadows;
+    };
+    std::sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.receiveShadows != b.receiveShadows) return a.receiveShadows < b.receiveShadows;
+        return a.distance < b.distance;
+    });
+    struct Group {
+        std::size_t first, count;
+        float nearest;
+    };
+    thread_local std::vector<Group> groups;
+    thread_local std::vector<MeshDraw> scratch;
+    groups.clear();
+    for (std::size_t i = 0; i < draws.size();) {
+        std::size_t j = i + 1;
+        while (j < draws.size() && sameGroup(draws[i], draws[j])) ++j;
+        groups.push_back({i, j - i, draws[i].distance});
+        i = j;
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+    scratch.clear();
+    for (const Group& g : groups) scratch.insert(scratch.end(), draws.begin() + static_cast<std::ptrdiff_t>(g.first), draws.begin() + static_cast<std::ptrdiff_t>(g.first + g.count));
+    draws.swap(scratch);
+}
+
 void FrameBuilder::build(RenderFrame& frame, int width, int height, RenderStats& stats) {
     frame.clearDraws();
     frame.width = std::max(1, width);
@@ -145,6 +177,7 @@ void FrameBuilder::build(RenderFrame& frame, int width, int height, RenderStats&
     }
     auto quality = QualitySettings::renderQuality();
     frame.quality = quality.get();
+    frame.renderScale = quality ? quality->renderScale : 1.0f;
 
     Camera* cam = Camera::displayed();
     frame.hasCamera = cam != nullptr;
@@ -192,9 +225,7 @@ void FrameBuilder::build(RenderFrame& frame, int width, int height, RenderStats&
         else
             for (const auto& m : r->materials) drawWith(m.get());
     }
-    std::sort(frame.opaque.begin(), frame.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
-        return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
-    });
+    sortOpaque(frame.opaque);
     std::stable_sort(frame.transparent.begin(), frame.transparent.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
     stats.meshDraws = static_cast<int>(frame.opaque.size() + frame.transparent.size());
 
