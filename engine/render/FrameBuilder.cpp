@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -194,20 +195,25 @@ void FrameBuilder::build(RenderFrame& frame, int width, int height, RenderStats&
     Frustum frustum = frustumOf(frame.projection * frame.view);
     bool shadows = quality && quality->shadows && frame.sunShadows;
     float shadowReach = quality ? quality->shadowDistance : 0.0f;
+    // The distance at which squared-exponential fog leaves less than a fifth of a percent of a surface's colour.
+    float fogOut = frame.fogDensity > 0.0f ? 2.5f / frame.fogDensity : std::numeric_limits<float>::infinity();
 
     for (MeshRenderer* r : MeshRenderer::allEnabled()) {
         if (!live(r, engine)) continue;
-        const MeshFilter* filter = r->object().getComponent<MeshFilter>();
+        const MeshFilter* filter = r->filter();
         const Mesh* mesh = filter ? filter->drawnMesh() : nullptr;
         if (!mesh || mesh->vertices.empty() || mesh->indices.empty()) continue;
-        glm::mat4 model = r->transform().localToWorld();
+        const glm::mat4& model = r->worldMatrix();
         glm::vec3 c, e;
         const Bounds& b = mesh->bounds();
         // A mesh whose bounds were never computed is never culled.
         bool noBounds = b.extents == glm::vec3(0.0f) && b.center == glm::vec3(0.0f);
         worldBox(model, b.center, b.extents, c, e);
-        bool visible = noBounds || frustum.intersectsBox(c, e);
         float distance = glm::distance(c, frame.cameraPosition);
+        // Past where the fog is complete nothing of it shows: the fog (or the sky's horizon, which is the fog's
+        // colour) covers it.
+        bool fogged = !noBounds && distance - glm::length(e) > fogOut;
+        bool visible = !fogged && (noBounds || frustum.intersectsBox(c, e));
         MeshDraw d{mesh, nullptr, model, distance, r->castShadows, r->receiveShadows};
         if (shadows && r->castShadows && (noBounds || distance - glm::length(e) < shadowReach)) {
             d.material = &defaultMaterial();
