@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileSceneSource.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Screen.h"
 
@@ -21,6 +22,7 @@ namespace sk {
 // This build has no window: every run is headless.
 static bool windowAvailable() { return false; }
 static int runWindowed(Engine&, const AppOptions&, const std::function<bool()>&) { return 0; }
+static void setTargetFrameRate(int) {}
 }  // namespace sk
 #endif
 
@@ -61,6 +63,16 @@ int runApp(const AppOptions& options) {
     }
     Prefs::setCurrent(prefs.get());
     if (o.car) prefs->setInt("SelectedVehicle", *o.car);
+    // The quality level: the command line's choice is stored like the settings panel's; a stored index out of
+    // range is clamped to the levels there are.
+    if (!o.quality.empty()) {
+        int level = QualitySettings::levelOf(o.quality);
+        if (level < 0) {
+            std::cerr << "skidline: --quality takes Low, Medium or High\n";
+            return 2;
+        }
+        prefs->setInt("Quality", level);
+    }
 
     int code = 0;
     {
@@ -70,6 +82,7 @@ int runApp(const AppOptions& options) {
         try {
             registerAllTypes();
             installSystems(engine, o);
+            QualitySettings::setQualityLevel(prefs->getInt("Quality", 1));
             engine.setSceneSource(std::make_unique<FileSceneSource>());
         } catch (const std::exception& e) {
             std::cerr << "skidline: " << e.what() << "\n";
@@ -122,6 +135,7 @@ int runApp(const AppOptions& options) {
                 driver = std::make_unique<Driver>(engine, *in, std::cout, o.frameTime);
                 extendDriver(*driver, engine);
             }
+            setTargetFrameRate(o.maxFps);
             long long framesLeft = o.frames;
             code = runWindowed(engine, o, [&]() -> bool {
                 if (driver) return driver->beforeFrame();

@@ -15,8 +15,10 @@ struct AppOptions {
     double frameTime = 1.0 / 60.0;  // fixed frame time of headless runs, seconds
     long long frames = -1;          // run this many frames, then quit (-1: until told to quit)
     std::optional<int> car;         // --car N: writes SelectedVehicle before the first scene
+    std::string quality;            // --quality Low|Medium|High: writes Quality; empty: the stored Quality (Medium when none)
     std::string safeArea;           // --safe-area x,y,w,h: simulates a notch (pixels)
     int width = 1280, height = 720;
+    int maxFps = 60;                // frame-rate cap of the window (0: none but vsync)
     bool fullscreen = false;
 };
 

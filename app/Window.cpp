@@ -111,7 +111,11 @@ int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()>
         last = now;
         lastDt = static_cast<float>(dt);
         engine.runFrame(dt);
-        if (!away) window->swap();
+        if (!away) {
+            window->swap();
+            // From the frame's start to its swap: what the driver waits on between frames does not count.
+            renderer->noteFrameBusy(static_cast<double>(SDL_GetPerformanceCounter() - now) / freq, g_targetFps);
+        }
 
         // Hold the target frame rate when vsync does not (or cannot: a hidden window is never synced).
         int fps = away && g_targetFps <= 0 ? 30 : g_targetFps;

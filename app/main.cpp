@@ -21,9 +21,12 @@ int main(int argc, char** argv) {
     cli.add_option("--frame-time", o.frameTime, "Frame time of headless runs, seconds")->check(CLI::Range(1e-4, 1.0));
     cli.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
     cli.add_option("--car", o.car, "Car to drive (writes SelectedVehicle before the first scene)")->check(CLI::NonNegativeNumber);
+    cli.add_option("--quality", o.quality, "Render quality: Low, Medium or High (stored for the next run)")
+        ->check(CLI::IsMember({"Low", "Medium", "High"}));
     cli.add_option("--safe-area", o.safeArea, "Simulated safe area of the screen: x,y,w,h in pixels");
     cli.add_option("--width", o.width, "Window width")->check(CLI::Range(160, 16384));
     cli.add_option("--height", o.height, "Window height")->check(CLI::Range(120, 16384));
+    cli.add_option("--max-fps", o.maxFps, "Frame-rate cap of the window (0: none but vsync)")->check(CLI::Range(0, 1000));
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
     try {
         cli.parse(argc, argv);

@@ -10,7 +10,8 @@ packages=(
   libfontconfig-dev fontconfig fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
-  python3 python3-matplotlib
+  python3 python3-matplotlib  # scripts/telemetry.py plots; bench/figures.py drives the game
+  time  # bench/figures.py: peak memory from /usr/bin/time -v
 )
 
 missing=()

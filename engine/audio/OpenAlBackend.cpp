@@ -114,8 +114,8 @@ private:
         }
         ALuint b = 0;
         alGenBuffers(1, &b);
-        alBufferData(b, AL_FORMAT_MONO16, clip->samples.data(), static_cast<ALsizei>(clip->samples.size() * sizeof(std::int16_t)),
-                     clip->sampleRate);
+        const auto& pcm = clip->ensureSamples();
+        alBufferData(b, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip->sampleRate);
         buffers_[clip.get()] = Buffer{clip, b};
         return b;
     }

@@ -278,9 +278,18 @@ void renderLayer(const Layer& src, const Patch& p, std::size_t frames, std::uint
 
 }  // namespace
 
+namespace {
+std::size_t framesOf(const Patch& p) { return std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(p.length * p.sampleRate))); }
+}  // namespace
+
+Synth::Shape Synth::shapeOf(const json& description, const std::string& file) {
+    Patch p = readPatch(description, file);
+    return Shape{p.sampleRate, framesOf(p)};
+}
+
 std::shared_ptr<AudioClip> Synth::build(const json& description, const std::string& file) {
     Patch p = readPatch(description, file);
-    std::size_t frames = std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(p.length * p.sampleRate)));
+    std::size_t frames = framesOf(p);
     std::vector<double> mix(frames, 0.0);
     for (std::size_t i = 0; i < p.layers.size(); ++i)
         renderLayer(p.layers[i], p, frames, p.seed * 2654435761u + static_cast<std::uint32_t>(i) * 40503u + 1u, mix);

@@ -32,6 +32,12 @@ class AudioClip;
 
 class Synth {
 public:
+    struct Shape {
+        int sampleRate = 44100;
+        std::size_t frames = 0;
+    };
+    // Checks a description and tells the clip's size without synthesising it; throws DataError as build does.
+    static Shape shapeOf(const nlohmann::json& description, const std::string& file);
     // Builds a clip from a description; throws DataError naming `file` and the JSON pointer of a bad value.
     static std::shared_ptr<AudioClip> build(const nlohmann::json& description, const std::string& file);
 };

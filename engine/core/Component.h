@@ -81,9 +81,11 @@ public:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}
-    virtual void onPhysicsStep() {}
-    virtual void onFrame() {}
-    virtual void onLateFrame() {}
+    // The per-step and per-frame callbacks left as they are here note that, and the engine calls them no more
+    // (most components have none; hundreds of empty calls a frame add up in a fast headless run).
+    virtual void onPhysicsStep() { unused_ |= kNoPhysicsStep; }
+    virtual void onFrame() { unused_ |= kNoFrame; }
+    virtual void onLateFrame() { unused_ |= kNoLateFrame; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onCollisionEnter(const Collision&) {}
@@ -101,6 +103,8 @@ private:
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
+    static constexpr unsigned char kNoPhysicsStep = 1, kNoFrame = 2, kNoLateFrame = 4;
+    unsigned char unused_ = 0;  // callbacks that are the empty ones above
     bool enableCalled_ = false;  // onEnable ran and onDisable has not
     bool destroying_ = false;
     int liveIndex_ = -1;  // slot in the engine's list of components that get frame callbacks

@@ -183,11 +183,11 @@ void Engine::runStarts() {
     starts_.clear();
 }
 
-void Engine::dispatch(void (Component::*fn)(), const char* name) {
+void Engine::dispatch(void (Component::*fn)(), const char* name, unsigned char unusedBit) {
     std::size_t n = live_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = live_[i];
-        if (!c || !c->started_ || c->destroying_) continue;
+        if (!c || !c->started_ || c->destroying_ || (c->unused_ & unusedBit)) continue;
         guard(c, name, [c, fn] { (c->*fn)(); });
     }
 }
@@ -218,7 +218,7 @@ void Engine::runFrame(double unscaledDelta) {
         ++steps;
         t.fixedTime += h;
         t.inPhysicsStep = true;
-        dispatch(&Component::onPhysicsStep, "onPhysicsStep");
+        dispatch(&Component::onPhysicsStep, "onPhysicsStep", Component::kNoPhysicsStep);
         for (auto& [type, s] : systems_) s->physicsTick(static_cast<float>(h));
         t.inPhysicsStep = false;
         runStarts();
@@ -226,9 +226,9 @@ void Engine::runFrame(double unscaledDelta) {
     if (steps == t.maxStepsPerFrame && accumulator_ >= h) accumulator_ = std::fmod(accumulator_, h);
 
     runStarts();
-    dispatch(&Component::onFrame, "onFrame");
+    dispatch(&Component::onFrame, "onFrame", Component::kNoFrame);
     scheduler_.run(t.time, t.unscaledTime);
-    dispatch(&Component::onLateFrame, "onLateFrame");
+    dispatch(&Component::onLateFrame, "onLateFrame", Component::kNoLateFrame);
     for (auto& [type, s] : systems_) s->animate(t.deltaTime, t.unscaledDeltaTime);
     for (auto& [type, s] : systems_) s->render();
 

@@ -144,7 +144,7 @@ public:
 
 private:
     void runStarts();
-    void dispatch(void (Component::*fn)(), const char* name);
+    void dispatch(void (Component::*fn)(), const char* name, unsigned char unusedBit);
     void endOfFrame();
     void destroyNow(Object* o);
     void destroyComponentNow(Component* c);

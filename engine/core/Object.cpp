@@ -89,6 +89,7 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
     else if (scene_) scene_->addRoot(this);
+    transform_.markChanged();  // a new parent moves the world pose even when the local one stays
 
     if (keepWorldPose) {
         transform_.setPosition(pos);

@@ -1,5 +1,7 @@
 #include "engine/core/Transform.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Object.h"
@@ -13,7 +15,16 @@ Transform* Transform::parent() const {
 }
 
 glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }
-void Transform::setLocalEulerAngles(glm::vec3 degrees) { localRotation_ = eulerToQuat(degrees); }
+void Transform::setLocalEulerAngles(glm::vec3 degrees) {
+    localRotation_ = eulerToQuat(degrees);
+    markChanged();
+}
+
+std::uint64_t Transform::worldChangeStamp() const {
+    std::uint64_t s = stamp_;
+    for (const Transform* p = parent(); p; p = p->parent()) s = std::max(s, p->stamp_);
+    return s;
+}
 
 glm::mat4 Transform::localMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
@@ -43,11 +54,13 @@ glm::quat Transform::rotation() const {
 void Transform::setPosition(glm::vec3 world) {
     Transform* p = parent();
     localPosition_ = p ? p->inverseTransformPoint(world) : world;
+    markChanged();
 }
 
 void Transform::setRotation(glm::quat world) {
     Transform* p = parent();
     localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    markChanged();
 }
 
 void Transform::setPositionAndRotation(glm::vec3 world, glm::quat rot) {
@@ -75,14 +88,14 @@ void Transform::translate(glm::vec3 delta, Space space) {
 
 void Transform::rotate(glm::vec3 eulerDegrees, Space space) {
     glm::quat q = eulerToQuat(eulerDegrees);
-    if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
+    if (space == Space::Self) setLocalRotation(localRotation_ * q);
     else setRotation(q * rotation());
 }
 
 void Transform::rotate(glm::vec3 axis, float degrees, Space space) {
     if (glm::length(axis) < 1e-12f) return;
     glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-    if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
+    if (space == Space::Self) setLocalRotation(localRotation_ * q);
     else setRotation(q * rotation());
 }
 

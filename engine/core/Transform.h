@@ -1,5 +1,7 @@
 #pragma once
 // engine/core: an object's place in the world — local position, rotation and scale under its parent.
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -22,9 +24,18 @@ public:
     glm::vec3 localPosition() const { return localPosition_; }
     glm::quat localRotation() const { return localRotation_; }
     glm::vec3 localScale() const { return localScale_; }
-    void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
-    void setLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(glm::vec3 s) { localScale_ = s; }
+    void setLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        markChanged();
+    }
+    void setLocalRotation(glm::quat q) {
+        localRotation_ = glm::normalize(q);
+        markChanged();
+    }
+    void setLocalScale(glm::vec3 s) {
+        localScale_ = s;
+        markChanged();
+    }
     // Euler angles in degrees (z, then x, then y), each in [0, 360).
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(glm::vec3 degrees);
@@ -59,8 +70,17 @@ public:
     void rotate(glm::vec3 axis, float degrees, Space space = Space::Self);
     void lookAt(glm::vec3 worldTarget, glm::vec3 worldUp = {0, 1, 0});
 
+    // A stamp taken from one counter for the whole run each time this local pose is set (or the object changes
+    // parent), so it only grows. The newest stamp over the object and its ancestors tells cheaply whether the world
+    // pose may have moved since it was last looked at: scenery that nobody moves is never compared.
+    std::uint64_t changeStamp() const { return stamp_; }
+    std::uint64_t worldChangeStamp() const;
+    void markChanged() { stamp_ = ++stamps_; }
+
 private:
+    inline static std::uint64_t stamps_ = 0;
     Object& owner_;
+    std::uint64_t stamp_ = 0;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};

@@ -585,15 +585,19 @@ void PhysicsWorld::syncPoses() {
         for (ColliderRecord* r : b.riders)
             if (r->object) r->object->setWorldTransform(toBt(b.curPos + b.curRot * r->relPos, b.curRot * r->relRot));
     }
-    // Static colliders moved by game code. The watch list is compact so that checking thousands costs little.
+    // Static colliders moved by game code. The watch list is compact, and an object whose transform (and whose
+    // ancestors' transforms) nobody set since the last look is passed over on its change stamp alone.
     if (staticsDirty_) {
         staticsDirty_ = false;
         statics_.clear();
         for (auto& cp : colliders_)
-            if (cp->object && !cp->rider) statics_.push_back({cp.get(), &cp->component->object(), cp->worldPos, cp->worldRot, cp->worldScale});
+            if (cp->object && !cp->rider) statics_.push_back({cp.get(), &cp->component->object(), cp->worldPos, cp->worldRot, cp->worldScale, 0});
     }
     for (StaticWatch& w : statics_) {
         const Object& o = *w.object;
+        const std::uint64_t stamp = o.transform().worldChangeStamp();
+        if (stamp == w.stamp) continue;
+        w.stamp = stamp;
         Pose wp;
         if (!o.parent()) {
             const Transform& t = o.transform();

@@ -84,6 +84,7 @@ private:
         glm::vec3 position;
         glm::quat rotation;
         glm::vec3 scale;
+        std::uint64_t stamp;  // the object's world change stamp when last compared (0: never)
     };
     void resolveCollider(ColliderRecord& c);
     void detachCollider(ColliderRecord& c);

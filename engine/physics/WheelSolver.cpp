@@ -65,7 +65,26 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o != self && o->hasContactResponse();  // not our own body, no trigger
+        if (o == self || !o->hasContactResponse()) return false;  // not our own body, no trigger
+        // A box (the ground, kerbs, walls, ramps) is tested right here, exactly: far cheaper than Bullet's convex
+        // cast. Planes and triangle surfaces go to Bullet's own ray test against their triangles, which is direct.
+        if (o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const_cast<WheelRay*>(this)->hitBox(*o);
+            return false;
+        }
+        return true;
+    }
+    void hitBox(const btCollisionObject& o) {
+        const auto* box = static_cast<const btBoxShape*>(o.getCollisionShape());
+        btScalar f;
+        btVector3 n;
+        if (!rayHitsBox(o.getWorldTransform(), box->getHalfExtentsWithMargin(), m_rayFromWorld, m_rayToWorld, f, n)) return;
+        if (f >= m_closestHitFraction) return;
+        m_closestHitFraction = f;
+        m_collisionObject = &o;
+        m_hitNormalWorld = n;
+        m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, f);
+        childIndex = -1;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;

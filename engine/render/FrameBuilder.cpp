@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -118,6 +119,38 @@ void FrameBuilder::worldBox(const glm::mat4& model, glm::vec3 lc, glm::vec3 le, 
     extents = glm::abs(a[0]) * le.x + glm::abs(a[1]) * le.y + glm::abs(a[2]) * le.z;
 }
 
+void FrameBuilder::sortOpaque(std::vector<MeshDraw>& draws) {
+    // Software GL spends nearly all its time shading pixels, so near things go first and hide what is behind them
+    // before it is shaded. Draws sharing a mesh and material stay together (one instanced draw), near to far
+    // within; the groups go in the order of their nearest member.
+    auto sameGroup = [](const MeshDraw& a, const MeshDraw& b) {
+        return a.material == b.material && a.mesh == b.mesh && a.receiveShadows == b.receiveShadows;
+    };
+    std::sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.receiveShadows != b.receiveShadows) return a.receiveShadows < b.receiveShadows;
+        return a.distance < b.distance;
+    });
+    struct Group {
+        std::size_t first, count;
+        float nearest;
+    };
+    thread_local std::vector<Group> groups;
+    thread_local std::vector<MeshDraw> scratch;
+    groups.clear();
+    for (std::size_t i = 0; i < draws.size();) {
+        std::size_t j = i + 1;
+        while (j < draws.size() && sameGroup(draws[i], draws[j])) ++j;
+        groups.push_back({i, j - i, draws[i].distance});
+        i = j;
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+    scratch.clear();
+    for (const Group& g : groups) scratch.insert(scratch.end(), draws.begin() + static_cast<std::ptrdiff_t>(g.first), draws.begin() + static_cast<std::ptrdiff_t>(g.first + g.count));
+    draws.swap(scratch);
+}
+
 void FrameBuilder::build(RenderFrame& frame, int width, int height, RenderStats& stats) {
     frame.clearDraws();
     frame.width = std::max(1, width);
@@ -145,6 +178,7 @@ void FrameBuilder::build(RenderFrame& frame, int width, int height, RenderStats&
     }
     auto quality = QualitySettings::renderQuality();
     frame.quality = quality.get();
+    frame.renderScale = quality ? quality->renderScale : 1.0f;
 
     Camera* cam = Camera::displayed();
     frame.hasCamera = cam != nullptr;
@@ -161,20 +195,25 @@ void FrameBuilder::build(RenderFrame& frame, int width, int height, RenderStats&
     Frustum frustum = frustumOf(frame.projection * frame.view);
     bool shadows = quality && quality->shadows && frame.sunShadows;
     float shadowReach = quality ? quality->shadowDistance : 0.0f;
+    // The distance at which squared-exponential fog leaves less than a fifth of a percent of a surface's colour.
+    float fogOut = frame.fogDensity > 0.0f ? 2.5f / frame.fogDensity : std::numeric_limits<float>::infinity();
 
     for (MeshRenderer* r : MeshRenderer::allEnabled()) {
         if (!live(r, engine)) continue;
-        const MeshFilter* filter = r->object().getComponent<MeshFilter>();
+        const MeshFilter* filter = r->filter();
         const Mesh* mesh = filter ? filter->drawnMesh() : nullptr;
         if (!mesh || mesh->vertices.empty() || mesh->indices.empty()) continue;
-        glm::mat4 model = r->transform().localToWorld();
+        const glm::mat4& model = r->worldMatrix();
         glm::vec3 c, e;
         const Bounds& b = mesh->bounds();
         // A mesh whose bounds were never computed is never culled.
         bool noBounds = b.extents == glm::vec3(0.0f) && b.center == glm::vec3(0.0f);
         worldBox(model, b.center, b.extents, c, e);
-        bool visible = noBounds || frustum.intersectsBox(c, e);
         float distance = glm::distance(c, frame.cameraPosition);
+        // Past where the fog is complete nothing of it shows: the fog (or the sky's horizon, which is the fog's
+        // colour) covers it.
+        bool fogged = !noBounds && distance - glm::length(e) > fogOut;
+        bool visible = !fogged && (noBounds || frustum.intersectsBox(c, e));
         MeshDraw d{mesh, nullptr, model, distance, r->castShadows, r->receiveShadows};
         if (shadows && r->castShadows && (noBounds || distance - glm::length(e) < shadowReach)) {
             d.material = &defaultMaterial();
@@ -192,9 +231,7 @@ void FrameBuilder::build(RenderFrame& frame, int width, int height, RenderStats&
         else
             for (const auto& m : r->materials) drawWith(m.get());
     }
-    std::sort(frame.opaque.begin(), frame.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
-        return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
-    });
+    sortOpaque(frame.opaque);
     std::stable_sort(frame.transparent.begin(), frame.transparent.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
     stats.meshDraws = static_cast<int>(frame.opaque.size() + frame.transparent.size());
 

@@ -11,6 +11,9 @@ public:
     // Fills `frame` for a viewport of width x height pixels, reusing its storage.
     static void build(RenderFrame& frame, int width, int height, RenderStats& stats);
 
+    // Orders opaque draws near to far, keeping draws of one mesh and material next to each other.
+    static void sortOpaque(std::vector<MeshDraw>& draws);
+
     // The six planes (ax + by + cz + d >= 0 inside) of a view-projection matrix.
     struct Frustum {
         glm::vec4 planes[6];

@@ -49,6 +49,7 @@ struct GlBackend::State {
     GlProgram shadow{"shadow", glsl::kShadowVertex, glsl::kShadowFragment};
     GlProgram sky{"sky", glsl::kSkyVertex, glsl::kSkyFragment};
     GlProgram dynamic{"dynamic", glsl::kDynamicVertex, glsl::kDynamicFragment};
+    GlProgram edge{"edge filter", glsl::kEdgeFilterVertex, glsl::kEdgeFilterFragment};
     GlProgram ui{"ui", glsl::kUiVertex, glsl::kUiFragment};
     LitUniforms litU{lit};
     GlMeshCache meshes;
@@ -113,6 +114,7 @@ struct GlBackend::State {
     glm::mat4 lightViewProj(const RenderFrame& f, float reach, int resolution) const;
     void drawShadows(const RenderFrame& f, const glm::mat4& lightVP);
     void drawSky(const RenderFrame& f);
+    void drawEdgeFilter();
     void drawMeshes(const std::vector<MeshDraw>& draws, const RenderFrame& f, bool shadowsOn, const glm::mat4& lightVP);
     void drawDynamic(const RenderFrame& f, bool particles);
 };
@@ -178,8 +180,11 @@ void GlBackend::State::drawShadows(const RenderFrame& f, const glm::mat4& lightV
 }
 
 void GlBackend::State::drawSky(const RenderFrame& f) {
-    glDisable(GL_DEPTH_TEST);
+    // On the far plane, after the opaque meshes: the depth test leaves it only the uncovered pixels.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     sky.use();
     glm::mat4 inv = glm::inverse(f.projection * f.view);
@@ -192,6 +197,23 @@ void GlBackend::State::drawSky(const RenderFrame& f) {
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+}
+
+void GlBackend::State::drawEdgeFilter() {
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.finalFbo());
+    glViewport(0, 0, targets.width(), targets.height());
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    edge.use();
+    glUniform1i(edge.uniform("uScene"), 0);
+    glUniform2f(edge.uniform("uTexel"), 1.0f / static_cast<float>(targets.sceneWidth()), 1.0f / static_cast<float>(targets.sceneHeight()));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, targets.filterSource());
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void GlBackend::State::drawMeshes(const std::vector<MeshDraw>& draws, const RenderFrame& f, bool shadowsOn, const glm::mat4& lightVP) {
@@ -291,9 +313,9 @@ void GlBackend::drawFrame(const RenderFrame& f) {
     s.meshes.sweep();
     s.textures.sweep();
     const RenderQuality* q = f.quality;
-    float scale = q ? q->renderScale : 1.0f;
+    float scale = f.renderScale;
     int samples = q ? q->antiAliasing : 1;
-    if (!s.targets.ensure(f.width, f.height, scale, samples)) {
+    if (!s.targets.ensure(f.width, f.height, scale, samples, q && q->edgeFilter)) {
         s.drewScene = false;
         return;
     }
@@ -314,8 +336,6 @@ void GlBackend::drawFrame(const RenderFrame& f) {
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (f.hasCamera) {
-        if (f.clear == CameraClear::Sky) s.drawSky(f);
-
         // The view mirrors Z (see Camera.h), which turns outward faces clockwise on screen.
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -325,6 +345,7 @@ void GlBackend::drawFrame(const RenderFrame& f) {
         glFrontFace(GL_CW);
         glDisable(GL_BLEND);
         s.drawMeshes(f.opaque, f, shadowsOn, lightVP);
+        if (f.clear == CameraClear::Sky) s.drawSky(f);
 
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -339,6 +360,7 @@ void GlBackend::drawFrame(const RenderFrame& f) {
         glDisable(GL_BLEND);
     }
     s.targets.resolveScene();
+    if (s.targets.edgeFilter()) s.drawEdgeFilter();
     s.drewScene = true;
 }
 

@@ -109,13 +109,14 @@ const char* const kShadowFragment = R"(
 void main() {}
 )";
 
-// The sky: a gradient from the fog colour at the horizon to the sky colour overhead, with the sun's glow.
+// The sky: a gradient from the fog colour at the horizon to the sky colour overhead, with the sun's glow. It lies
+// on the far plane and is drawn after the opaque meshes, so only the pixels nothing covers are shaded.
 const char* const kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -176,6 +177,46 @@ void main() {
     float d = length(vWorld - uCameraPos) * uFogDensity;
     c.rgb = mix(uFogColor, c.rgb, exp(-d * d));
     fragColor = c;
+}
+)";
+
+// The edge filter: where the brightness changes sharply between neighbours, blends along the edge's direction
+// (a fast approximate anti-aliasing pass); flat areas are passed through after five reads.
+const char* const kEdgeFilterVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kEdgeFilterFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+layout(location = 0) out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 m = texture(uScene, vUv).rgb;
+    vec3 nw = texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
+    vec3 ne = texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb;
+    vec3 sw = texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb;
+    vec3 se = texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb;
+    float lm = luma(m), lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se);
+    float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
+    float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
+    if (hi - lo < max(0.05, hi * 0.125)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+    float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uScene, vUv - dir / 6.0).rgb + texture(uScene, vUv + dir / 6.0).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
+    float lb = luma(b);
+    fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
 }
 )";
 

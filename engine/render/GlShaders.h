@@ -10,6 +10,8 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kDynamicVertex;
 extern const char* const kDynamicFragment;
+extern const char* const kEdgeFilterVertex;
+extern const char* const kEdgeFilterFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 

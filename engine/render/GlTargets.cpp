@@ -26,6 +26,33 @@ GLuint depthBuffer(int w, int h, int samples) {
     return rb;
 }
 
+GLuint colorTexture(int w, int h) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return tex;
+}
+
+GLuint textureFramebuffer(GLuint tex, GLuint depth) {
+    GLuint fb = 0;
+    glGenFramebuffers(1, &fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return fb;
+}
+
+void deleteTex(GLuint& tex) {
+    if (tex) glDeleteTextures(1, &tex);
+    tex = 0;
+}
+
 GLuint framebuffer(GLuint color, GLuint depth) {
     GLuint fb = 0;
     glGenFramebuffers(1, &fb);
@@ -63,34 +90,48 @@ void GlTargets::releaseSized() {
     deleteFb(sceneFbo_);
     deleteRb(sceneColor_);
     deleteRb(sceneDepth_);
+    deleteTex(sceneTex_);
     deleteFb(resolveFbo_);
     deleteRb(resolveColor_);
+    deleteTex(resolveTex_);
     deleteFb(finalFbo_);
     deleteRb(finalColor_);
 }
 
-bool GlTargets::ensure(int width, int height, float renderScale, int samples) {
+bool GlTargets::ensure(int width, int height, float renderScale, int samples, bool edgeFilter) {
     width = std::max(1, width);
     height = std::max(1, height);
     renderScale = std::clamp(renderScale, 0.25f, 2.0f);
     samples = std::clamp(samples, 1, maxSamples_);
-    if (finalFbo_ && width == width_ && height == height_ && renderScale == scale_ && samples == samples_) return true;
+    if (finalFbo_ && width == width_ && height == height_ && renderScale == scale_ && samples == samples_ && edgeFilter == edge_)
+        return true;
     releaseSized();
     width_ = width;
     height_ = height;
     scale_ = renderScale;
     samples_ = samples;
+    edge_ = edgeFilter;
     sceneW_ = std::max(1, static_cast<int>(std::lround(width * renderScale)));
     sceneH_ = std::max(1, static_cast<int>(std::lround(height * renderScale)));
 
-    sceneColor_ = colorBuffer(sceneW_, sceneH_, samples_);
     sceneDepth_ = depthBuffer(sceneW_, sceneH_, samples_);
-    sceneFbo_ = framebuffer(sceneColor_, sceneDepth_);
+    if (edge_ && samples_ == 1) {
+        sceneTex_ = colorTexture(sceneW_, sceneH_);
+        sceneFbo_ = textureFramebuffer(sceneTex_, sceneDepth_);
+    } else {
+        sceneColor_ = colorBuffer(sceneW_, sceneH_, samples_);
+        sceneFbo_ = framebuffer(sceneColor_, sceneDepth_);
+    }
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    // A multisampled view cannot be scaled while it is resolved: resolve at its own size first.
-    if (samples_ > 1 && (sceneW_ != width_ || sceneH_ != height_)) {
-        resolveColor_ = colorBuffer(sceneW_, sceneH_, 1);
-        resolveFbo_ = framebuffer(resolveColor_, 0);
+    // A multisampled view cannot be scaled or filtered while it is resolved: resolve at its own size first.
+    if (samples_ > 1 && (edge_ || sceneW_ != width_ || sceneH_ != height_)) {
+        if (edge_) {
+            resolveTex_ = colorTexture(sceneW_, sceneH_);
+            resolveFbo_ = textureFramebuffer(resolveTex_, 0);
+        } else {
+            resolveColor_ = colorBuffer(sceneW_, sceneH_, 1);
+            resolveFbo_ = framebuffer(resolveColor_, 0);
+        }
         ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     finalColor_ = colorBuffer(width_, height_, 1);
@@ -137,6 +178,10 @@ void GlTargets::resolveScene() {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
         glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, sceneW_, sceneH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         from = resolveFbo_;
+    }
+    if (edge_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
     }
     bool scaled = sceneW_ != width_ || sceneH_ != height_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);

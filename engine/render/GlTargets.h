@@ -1,6 +1,7 @@
 #pragma once
 // engine/render: the GL backend's framebuffers — the 3D view at the quality's render scale and sample count, the
-// full-size final picture (3D view plus UI, what screenshots read), and the sun's shadow map.
+// full-size final picture (3D view plus UI, what screenshots read), and the sun's shadow map. With the edge filter
+// the view ends in a texture, and the filter's pass draws it into the final picture.
 #include <epoxy/gl.h>
 
 namespace sk {
@@ -12,13 +13,16 @@ public:
     GlTargets& operator=(const GlTargets&) = delete;
     ~GlTargets();
 
-    // Resizes the targets when the window, render scale or sample count changed. False when the driver refuses
-    // the framebuffer (then the caller draws nothing).
-    bool ensure(int width, int height, float renderScale, int samples);
+    // Resizes the targets when the window, render scale, sample count or edge filter changed. False when the driver
+    // refuses the framebuffer (then the caller draws nothing).
+    bool ensure(int width, int height, float renderScale, int samples, bool edgeFilter = false);
     void ensureShadowMap(int resolution);
 
-    // Copies the 3D view into the final picture (resolving samples, scaling up).
+    // Copies the 3D view into the final picture (resolving samples, scaling up); with the edge filter only resolves
+    // the samples into filterSource(), and the filter's pass makes the final picture.
     void resolveScene();
+    bool edgeFilter() const { return edge_; }
+    GLuint filterSource() const { return sceneTex_ ? sceneTex_ : resolveTex_; }
     // Copies the final picture to the window's framebuffer.
     void present();
 
@@ -36,11 +40,14 @@ public:
 private:
     void releaseSized();
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
-    GLuint resolveFbo_ = 0, resolveColor_ = 0;  // only for a scaled, multisampled view
+    GLuint sceneTex_ = 0;                       // the view's colour when it is filtered and has one sample
+    GLuint resolveFbo_ = 0, resolveColor_ = 0;  // only for a scaled or filtered, multisampled view
+    GLuint resolveTex_ = 0;                     // the resolved colour when it is filtered
     GLuint finalFbo_ = 0, finalColor_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int width_ = 0, height_ = 0, sceneW_ = 0, sceneH_ = 0, samples_ = 0, shadowRes_ = 0;
     float scale_ = 0.0f;
+    bool edge_ = false;
     int maxSamples_ = 1;
 };
 

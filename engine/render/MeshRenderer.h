@@ -3,11 +3,18 @@
 #include <memory>
 #include <vector>
 
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/render/EnabledList.h"
 #include "engine/render/Material.h"
 
 namespace sk {
+
+class MeshFilter;
 
 class MeshRenderer : public Component {
     SK_COMPONENT(MeshRenderer)
@@ -24,7 +31,16 @@ public:
 
     static const std::vector<MeshRenderer*>& allEnabled() { return EnabledList<MeshRenderer>::items(); }
 
+    // For the renderer, which asks every frame: the object's MeshFilter (looked up again only when it goes), and
+    // the object's world matrix, worked out again only when its transform or an ancestor's changed. Thousands of
+    // pieces of scenery that never move cost a check each.
+    const MeshFilter* filter() const;
+    const glm::mat4& worldMatrix() const;
+
 private:
+    mutable Ref<MeshFilter> filter_;
+    mutable std::uint64_t matrixStamp_ = ~std::uint64_t{0};
+    mutable glm::mat4 matrix_{1.0f};
     friend class EnabledList<MeshRenderer>;
     int enabledSlot_ = -1;
 };

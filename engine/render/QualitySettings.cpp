@@ -32,6 +32,12 @@ const std::vector<std::string>& QualitySettings::names() {
 
 int QualitySettings::qualityLevel() { return s().level; }
 
+int QualitySettings::levelOf(const std::string& name) {
+    const auto& n = names();
+    auto it = std::find(n.begin(), n.end(), name);
+    return it == n.end() ? -1 : static_cast<int>(it - n.begin());
+}
+
 void QualitySettings::setQualityLevel(int level) {
     s().level = std::clamp(level, 0, static_cast<int>(names().size()) - 1);
     s().active = assetForLevel(s().level);

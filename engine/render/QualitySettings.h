@@ -14,6 +14,8 @@ public:
     // "Low", "Medium", "High".
     static const std::vector<std::string>& names();
     static int qualityLevel();
+    // The index of a level by its name; -1 for a name that is none of them.
+    static int levelOf(const std::string& name);
     // Clamped to the levels there are. Choosing a level also makes its render-quality asset (by the level's name)
     // the active one.
     static void setQualityLevel(int level);

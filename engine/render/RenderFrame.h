@@ -51,7 +51,8 @@ struct RenderFrame {
     float fogDensity = 0.0f;
 
     const RenderQuality* quality = nullptr;
-    std::vector<MeshDraw> opaque;       // sorted by material, then mesh
+    float renderScale = 1.0f;  // of the 3D view: the quality's, or lower while the renderer holds the frame rate
+    std::vector<MeshDraw> opaque;       // near to far, by groups of one mesh and material (see FrameBuilder::sortOpaque)
     std::vector<MeshDraw> transparent;  // far to near
     std::vector<MeshDraw> shadowCasters;  // every caster near the camera, visible or not
     std::vector<DynamicDraw> dynamic;

@@ -1,5 +1,6 @@
 #include "engine/render/RenderQuality.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/DataError.h"
@@ -11,16 +12,21 @@ std::shared_ptr<RenderQuality> RenderQuality::builtIn(const std::string& name) {
     auto q = std::make_shared<RenderQuality>();
     if (name == "Low") {
         q->renderScale = 0.75f;
+        q->renderScaleFloor = 0.5f;
         q->shadows = false;
         q->antiAliasing = 1;
     } else if (name == "Medium") {
         q->renderScale = 1.0f;
+        q->renderScaleFloor = 0.6f;
         q->shadows = true;
         q->shadowResolution = 1024;
         q->shadowDistance = 50.0f;
-        q->antiAliasing = 2;
+        // Multisampling costs software GL as much as a bigger screen; the edge filter gives most of it for little.
+        q->antiAliasing = 1;
+        q->edgeFilter = true;
     } else if (name == "High") {
         q->renderScale = 1.0f;
+        q->renderScaleFloor = 0.7f;
         q->shadows = true;
         q->shadowResolution = 2048;
         q->shadowDistance = 90.0f;
@@ -34,7 +40,7 @@ std::shared_ptr<RenderQuality> RenderQuality::builtIn(const std::string& name) {
 
 std::shared_ptr<RenderQuality> RenderQuality::fromJson(const nlohmann::json& j, const std::string& file, std::shared_ptr<RenderQuality> base) {
     auto q = base ? base : std::make_shared<RenderQuality>();
-    if (!j.is_object()) throw DataError(file, "", "an object with renderScale, shadows, shadowResolution, shadowDistance, antiAliasing");
+    if (!j.is_object()) throw DataError(file, "", "an object with renderScale, renderScaleFloor, shadows, shadowResolution, shadowDistance, antiAliasing, edgeFilter");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         const auto& v = it.value();
@@ -42,6 +48,12 @@ std::shared_ptr<RenderQuality> RenderQuality::fromJson(const nlohmann::json& j, 
         if (k == "renderScale") {
             if (!v.is_number() || v.get<double>() < 0.25 || v.get<double>() > 2.0) throw DataError(file, p, "a number from 0.25 to 2");
             q->renderScale = v.get<float>();
+        } else if (k == "renderScaleFloor") {
+            if (!v.is_number() || v.get<double>() < 0.25 || v.get<double>() > 2.0) throw DataError(file, p, "a number from 0.25 to 2");
+            q->renderScaleFloor = v.get<float>();
+        } else if (k == "edgeFilter") {
+            if (!v.is_boolean()) throw DataError(file, p, "true or false");
+            q->edgeFilter = v.get<bool>();
         } else if (k == "shadows") {
             if (!v.is_boolean()) throw DataError(file, p, "true or false");
             q->shadows = v.get<bool>();
@@ -56,9 +68,11 @@ std::shared_ptr<RenderQuality> RenderQuality::fromJson(const nlohmann::json& j, 
             if (n != 1 && n != 2 && n != 4 && n != 8) throw DataError(file, p, "1, 2, 4 or 8 samples");
             q->antiAliasing = n;
         } else {
-            throw DataError(file, p, "a quality key (renderScale, shadows, shadowResolution, shadowDistance, antiAliasing)");
+            throw DataError(file, p, "a quality key (renderScale, renderScaleFloor, shadows, shadowResolution, shadowDistance, antiAliasing, edgeFilter)");
         }
     }
+    // A floor above the scale would raise it: the floor only ever lowers.
+    q->renderScaleFloor = std::min(q->renderScaleFloor, q->renderScale);
     return q;
 }
 

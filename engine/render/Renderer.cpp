@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -7,6 +9,8 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/TrailRenderer.h"
 
 namespace sk {
@@ -33,6 +37,23 @@ void Renderer::setBackend(std::unique_ptr<RendererBackend> backend) {
 void Renderer::setViewportSize(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
+}
+
+void Renderer::noteFrameBusy(double seconds, double targetFramesPerSecond) {
+    if (!adaptive_) return;
+    if (scaler_.targetFrameRate() != std::max(targetFramesPerSecond, 0.0)) scaler_.setTargetFrameRate(targetFramesPerSecond);
+    auto q = QualitySettings::renderQuality();
+    if (q) scaler_.addFrame(seconds, q->renderScale, q->renderScaleFloor);
+}
+
+void Renderer::setAdaptiveScale(bool on) {
+    adaptive_ = on;
+    scaler_.setTargetFrameRate(0.0);
+}
+
+float Renderer::renderScale() const {
+    auto q = QualitySettings::renderQuality();
+    return q ? scaler_.scaleFor(q->renderScale, q->renderScaleFloor) : 1.0f;
 }
 
 void Renderer::submitUi(const UiDrawList& list) {
@@ -79,6 +100,7 @@ void Renderer::animate(float deltaTime, float /*unscaledDeltaTime*/) {
 void Renderer::render() {
     if (suspended_ || !backend_->drawsFrames()) return;
     FrameBuilder::build(frame_, width_, height_, stats_);
+    frame_.renderScale = renderScale();
     backend_->drawFrame(frame_);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/System.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RendererBackend.h"
+#include "engine/render/RenderScaler.h"
 #include "engine/render/UiDrawList.h"
 
 namespace sk {
@@ -44,6 +45,15 @@ public:
     void setSuspended(bool suspended) { suspended_ = suspended; }
     bool suspended() const { return suspended_; }
 
+    // The window reports how long each shown frame kept the machine busy and the frame rate it aims for; while
+    // frames run late the 3D view is drawn smaller, down to the quality's floor (see RenderScaler).
+    void noteFrameBusy(double seconds, double targetFramesPerSecond);
+    // Off: the view is always drawn at the quality's own scale (screenshots that must not depend on the machine).
+    void setAdaptiveScale(bool on);
+    bool adaptiveScale() const { return adaptive_; }
+    // The scale the next frame is drawn at.
+    float renderScale() const;
+
     // The UI of this frame, drawn over the 3D view at the end of the frame.
     void submitUi(const UiDrawList& list);
     // Writes the last finished frame to a PNG file. False headless, or when the file cannot be written.
@@ -65,6 +75,8 @@ private:
     RenderStats stats_;
     int width_ = 1280, height_ = 720;
     bool suspended_ = false;
+    bool adaptive_ = true;
+    RenderScaler scaler_;
 };
 
 }  // namespace sk

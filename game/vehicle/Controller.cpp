@@ -97,7 +97,17 @@ void Controller::onPhysicsStep() {
     DriftAssist();
 }
 
-void Controller::onFrame() { speedNum->text = formatNumber(speedoMetarCurrentSpeed(), "000"); }
+void Controller::onFrame() {
+    // The label shows a whole number: format it only when that number changes (a headless run spends real time
+    // here otherwise). Values near a half are formatted every time, so rounding is always the formatter's own.
+    float v = speedoMetarCurrentSpeed();
+    float nearest = std::round(v);
+    long long shown = v >= 0.0f && v < 1e5f && std::abs(v - nearest) < 0.45f ? static_cast<long long>(nearest) : -1;
+    if (shown >= 0 && shown == m_ShownSpeed && speedNum.get() == m_ShownLabel) return;
+    speedNum->text = formatNumber(v, "000");
+    m_ShownSpeed = shown;
+    m_ShownLabel = speedNum.get();
+}
 
 // --- driving --------------------------------------------------------------------------------------------------
 

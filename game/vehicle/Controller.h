@@ -114,6 +114,8 @@ private:
     float m_CurrentTorque = 0.0f;
     Ref<RigidBody> m_CarBody;
     float m_BrakeInput = 0.0f;
+    long long m_ShownSpeed = -1;     // the whole number the speed label shows (-1: formatted afresh each frame)
+    const Text* m_ShownLabel = nullptr;
     float MaxSpeed = 150.0f;  // mph at which the top gear's range ends
     float m_Revs = 0.0f;
     float m_AccelInput = 0.0f;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,10 @@ TEST(Synth, EveryGameSoundBuildsAtItsLengthAndPeak) {
         json desc = readAssetJson("audio/" + name + ".json");
         auto clip = Assets::get<AudioClip>(name);
         ASSERT_NE(clip, nullptr);
+        // Loading knows the length without making a sample: a silent run never synthesises.
+        EXPECT_FALSE(clip->hasSamples());
+        EXPECT_NEAR(clip->length(), desc["length"].get<float>(), 1e-3f);
+        clip->ensureSamples();
         EXPECT_NEAR(clip->length(), desc["length"].get<float>(), 1e-3f);
         int peak = 0;
         for (auto v : clip->samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
@@ -95,14 +100,62 @@ TEST(Synth, BadDescriptionsNameThePointer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        try {
-            Synth::build(json::parse(c.text), "assets/audio/x.json");
-            ADD_FAILURE() << "built";
-        } catch (const DataError& e) {
-            EXPECT_EQ(e.pointer(), c.pointer) << e.what();
-            EXPECT_EQ(e.file(), "assets/audio/x.json");
+        // Loading a clip checks all of it, though it synthesises later.
+        for (int describeOnly = 0; describeOnly < 2; ++describeOnly) {
+            try {
+                if (describeOnly) AudioClip::describe(json::parse(c.text), "assets/audio/x.json");
+                else Synth::build(json::parse(c.text), "assets/audio/x.json");
+                ADD_FAILURE() << "accepted";
+            } catch (const DataError& e) {
+                EXPECT_EQ(e.pointer(), c.pointer) << e.what();
+                EXPECT_EQ(e.file(), "assets/audio/x.json");
+            }
         }
     }
+}
+
+// Made samples are kept by their description: the next run reads the same samples back, another description gets
+// its own, and a damaged file is made again rather than played.
+TEST(Synth, CachedSamplesAreReusedByTheirDescription) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "skidline-sounds-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    std::filesystem::path dir = tmpl;
+    AudioClip::setCacheFolder(dir.string());
+    json a = json::parse(R"({"length": 0.2, "seed": 3, "layers": [{"wave": "noise", "filter": {"type": "lowpass", "cutoff": 900}}]})");
+    json b = a;
+    b["seed"] = 4;
+    auto fresh = Synth::build(a, "a.json")->samples;
+
+    auto first = AudioClip::describe(a, "a.json");
+    EXPECT_EQ(first->ensureSamples(), fresh);
+    auto files = [&] {
+        std::vector<std::filesystem::path> f;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) f.push_back(e.path());
+        return f;
+    };
+    ASSERT_EQ(files().size(), 1u);
+    std::filesystem::path file = files()[0];
+    EXPECT_EQ(std::filesystem::file_size(file), 32 + fresh.size() * 2);
+
+    // A second run reads the file: change its samples on disk, and what comes back is what the file holds.
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(32);
+        std::int16_t marker = 12345;
+        f.write(reinterpret_cast<const char*>(&marker), 2);
+    }
+    EXPECT_EQ(AudioClip::describe(a, "a.json")->ensureSamples().front(), 12345);
+
+    auto other = AudioClip::describe(b, "b.json");
+    EXPECT_NE(other->ensureSamples(), fresh);
+    EXPECT_EQ(files().size(), 2u);
+
+    std::filesystem::resize_file(file, 100);  // cut short
+    EXPECT_EQ(AudioClip::describe(a, "a.json")->ensureSamples(), fresh);
+    EXPECT_EQ(std::filesystem::file_size(file), 32 + fresh.size() * 2) << "made again";
+
+    AudioClip::setCacheFolder("");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

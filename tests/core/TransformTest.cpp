@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/math/Math.h"
@@ -82,6 +84,35 @@ TEST_F(EngineFixture, YawStaysInRange) {
         EXPECT_LT(y, 360.0f);
         EXPECT_NEAR(deltaAngle(y, yaw), 0.0f, 1e-2f);
     }
+}
+
+// The change stamp: setting a pose (its own or an ancestor's) or changing parent makes the world stamp newer; reading
+// never does.
+TEST_F(EngineFixture, ChangeStampsGrowWithEverySetAndReachTheChildren) {
+    Object* p = engine.createObject("P");
+    Object* c = engine.createObject("C", p);
+    Object* other = engine.createObject("Other");
+    std::uint64_t seen = c->transform().worldChangeStamp();
+    (void)c->transform().position();
+    (void)p->transform().localToWorld();
+    EXPECT_EQ(c->transform().worldChangeStamp(), seen) << "reading";
+    struct Step { const char* what; std::function<void()> act; } steps[] = {
+        {"own local position", [&] { c->transform().setLocalPosition({1, 0, 0}); }},
+        {"parent's rotation", [&] { p->transform().setEulerAngles({0, 30, 0}); }},
+        {"parent's scale", [&] { p->transform().setLocalScale({2, 2, 2}); }},
+        {"own world position", [&] { c->transform().translate({0, 1, 0}); }},
+        {"own rotation", [&] { c->transform().rotate({0, 1, 0}, 10.0f); }},
+        {"a new parent, local pose kept", [&] { c->setParent(other, false); }},
+        {"the new parent's position", [&] { other->transform().setPosition({0, 3, 0}); }},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        std::uint64_t now = c->transform().worldChangeStamp();
+        EXPECT_GT(now, seen) << s.what;
+        seen = now;
+    }
+    p->transform().setLocalPosition({9, 9, 9});
+    EXPECT_EQ(c->transform().worldChangeStamp(), seen) << "the old parent no longer moves it";
 }
 
 }  // namespace

@@ -184,5 +184,21 @@ TEST(DriverProgram, BadOptionsGiveUsageAndExitCodeTwo) {
     EXPECT_EQ(runBinary("--headless --frames 2 --prefs :memory: --scene Nowhere", "").first, 1);
 }
 
+// --quality is stored like the settings panel's choice; a later run without it keeps what is stored.
+TEST(DriverProgram, QualityOptionIsStored) {
+    auto prefs = std::filesystem::temp_directory_path() / ("skidline-driver-quality-" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(prefs);
+    std::string common = "--headless --script - --prefs " + prefs.string();
+    const std::string ask = "{\"do\":\"prefs\",\"key\":\"Quality\"}\n";
+    EXPECT_EQ(runBinary(common, ask).second, "{\"ok\":true,\"value\":null}\n") << "nothing stored: the game's default";
+    EXPECT_EQ(runBinary(common + " --quality High", ask).second, "{\"ok\":true,\"value\":2}\n");
+    EXPECT_EQ(runBinary(common, ask).second, "{\"ok\":true,\"value\":2}\n");
+    EXPECT_EQ(runBinary(common + " --quality Low", ask).second, "{\"ok\":true,\"value\":0}\n");
+    EXPECT_EQ(runBinary(common + " --quality Ultra", ask).first, 2);
+    std::filesystem::remove(prefs);
+    std::filesystem::remove(prefs.string() + "-wal");
+    std::filesystem::remove(prefs.string() + "-shm");
+}
+
 }  // namespace
 }  // namespace sk::test

@@ -1,12 +1,15 @@
 // Rigid bodies on their own: forces, drag, kinematic motion, moves from game code, interpolation, shapes, rays.
 #include <cmath>
+#include <random>
 
 #include <gtest/gtest.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayNormal.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/demo/PhysicsDemo.h"
@@ -311,6 +314,98 @@ TEST(Raycast, HitsMissesAndTriggers) {
         EXPECT_EQ(hit.distance, 0.0f) << m.why;
         EXPECT_FALSE(hit.collider) << m.why;
     }
+}
+
+// The wheels test boxes directly; Bullet's convex cast is what they used before, so the two must agree on where a
+// ray enters, for big and small boxes turned every way, and on which rays miss.
+TEST(Raycast, DirectBoxTestAgreesWithBulletsConvexCast) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    int hits = 0, misses = 0;
+    for (int b = 0; b < 8; ++b) {
+        btVector3 half = b < 2 ? btVector3(200, 0.5f, 200) : btVector3(0.2f + 2 * std::abs(u(rng)), 0.2f + std::abs(u(rng)), 0.3f + 3 * std::abs(u(rng)));
+        btBoxShape shape(half);
+        btCollisionObject obj;
+        obj.setCollisionShape(&shape);
+        btQuaternion q(btVector3(u(rng), u(rng), u(rng)).normalized(), b == 0 ? 0.0f : 3.0f * u(rng));
+        obj.setWorldTransform(btTransform(q, btVector3(u(rng), u(rng), u(rng))));
+        world.addCollisionObject(&obj);
+        const btVector3 full = shape.getHalfExtentsWithMargin();
+        for (int r = 0; r < 200; ++r) {
+            btVector3 from(6 * u(rng), 6 * u(rng), 6 * u(rng));
+            btVector3 to = from + btVector3(u(rng), u(rng), u(rng)) * 8.0f;
+            if (b < 2) from.setY(2.0f + 2 * std::abs(u(rng))), to.setY(-3.0f);  // wheel rays down onto a wide ground
+            const btVector3 start = obj.getWorldTransform().invXform(from).absolute();
+            const bool inside = start.x() < full.x() && start.y() < full.y() && start.z() < full.z();
+            if (inside) {
+                // Bullet's cast from inside reports a hit at the start or nothing, by chance; the direct test is
+                // always a hit there (a wheel sunk into a kerb pushes out of it).
+                btScalar f = 1;
+                btVector3 n;
+                ASSERT_TRUE(rayHitsBox(obj.getWorldTransform(), full, from, to, f, n));
+                EXPECT_EQ(f, 0.0f);
+                EXPECT_GT(n.dot(exactNormal(&obj, -1, from, n)), 0.9999f) << "the nearest face's normal";
+                continue;
+            }
+            btCollisionWorld::ClosestRayResultCallback bullet(from, to);
+            bullet.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+            world.rayTest(from, to, bullet);
+            btScalar f = 0;
+            btVector3 n;
+            bool direct = rayHitsBox(obj.getWorldTransform(), full, from, to, f, n);
+            const float len = (to - from).length();
+            // A ray that only grazes an edge may go either way.
+            if (direct != bullet.hasHit()) {
+                btVector3 p = obj.getWorldTransform().invXform(bullet.hasHit() ? bullet.m_hitPointWorld : from.lerp(to, f));
+                int onBoundary = 0;
+                for (int i = 0; i < 3; ++i) onBoundary += std::abs(std::abs(p[i]) - full[i]) < 1e-2f;
+                if (onBoundary >= 2) continue;
+            }
+            ASSERT_EQ(direct, bullet.hasHit()) << "box " << b << " ray " << r;
+            if (!direct) {
+                ++misses;
+                continue;
+            }
+            ++hits;
+            // Bullet's cast stops within its own tolerance of the surface (a centimetre at a grazing angle); the
+            // direct test is on it.
+            EXPECT_NEAR(f * len, bullet.m_closestHitFraction * len, 2e-2f) << "box " << b << " ray " << r;
+            const btVector3 at = obj.getWorldTransform().invXform(from.lerp(to, f)).absolute();
+            EXPECT_NEAR(std::max({at.x() - full.x(), at.y() - full.y(), at.z() - full.z()}), 0.0f, 1e-4f) << "on the surface";
+            btVector3 exact = exactNormal(&obj, -1, from.lerp(to, f), n);
+            EXPECT_GT(n.dot(exact), 0.9999f) << "the face the ray enters";
+            EXPECT_LT(n.dot(to - from), 0.0f) << "facing the ray";
+        }
+        world.removeCollisionObject(&obj);
+    }
+    EXPECT_GT(hits, 300);
+    EXPECT_GT(misses, 100);
+}
+
+// Scenery is only looked at again when its transform, or an ancestor's, was set; then its collider follows.
+TEST(Colliders, StaticSceneryFollowsMovesOfItselfAndItsParents) {
+    DemoWorld w;
+    Object* group = w.engine().createObject("Group");
+    Object* post = w.addBox("Post", {0, 1, 0}, {1, 2, 1});
+    post->setParent(group, true);
+    w.runSteps(1);
+    RaycastHit hit;
+    auto hitsAt = [&](float x) { return w.physics().raycast({x, 10, 0}, {0, -1, 0}, 20.0f, hit) && hit.collider->object().name() == "Post"; };
+    EXPECT_TRUE(hitsAt(0));
+    group->transform().setLocalPosition({5, 0, 0});
+    w.runSteps(1);
+    EXPECT_FALSE(hitsAt(0));
+    EXPECT_TRUE(hitsAt(5)) << "moved with its parent";
+    post->transform().setLocalPosition({-5, 1, 0});
+    w.runSteps(1);
+    EXPECT_TRUE(hitsAt(0)) << "moved itself";
+    post->setParent(nullptr, false);
+    w.runSteps(1);
+    EXPECT_TRUE(hitsAt(-5)) << "left its parent, keeping the local pose as its world pose";
 }
 
 }  // namespace

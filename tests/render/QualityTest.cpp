@@ -42,8 +42,11 @@ TEST(Quality, FilesOverrideAndAddLevels) {
     files.write("quality/Broken.json", R"({"antiAliasing": 3})");
     auto medium = Assets::require<RenderQuality>("Medium");
     EXPECT_FALSE(medium->shadows);
-    EXPECT_EQ(medium->antiAliasing, 2) << "what the file leaves out keeps the built-in value";
-    EXPECT_FLOAT_EQ(Assets::require<RenderQuality>("Potato")->renderScale, 0.5f);
+    EXPECT_TRUE(medium->edgeFilter) << "what the file leaves out keeps the built-in value";
+    EXPECT_FLOAT_EQ(medium->renderScaleFloor, 0.6f);
+    auto potato = Assets::require<RenderQuality>("Potato");
+    EXPECT_FLOAT_EQ(potato->renderScale, 0.5f);
+    EXPECT_FLOAT_EQ(potato->renderScaleFloor, 0.5f) << "the floor never lies above the scale";
     EXPECT_EQ(Assets::get<RenderQuality>("Ultra"), nullptr);
     try {
         Assets::get<RenderQuality>("Broken");

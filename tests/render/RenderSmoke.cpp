@@ -38,6 +38,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/storage/Prefs.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -224,6 +225,7 @@ int main(int argc, char** argv) {
     using namespace sk;
     std::string scene, out = "render_smoke.png";
     long frames = 30;
+    bool framesGiven = false;
     int quality = -1;
     glm::vec2 at{0.5f, 0.5f};
     glm::vec3 expect{-1.0f};
@@ -238,7 +240,7 @@ int main(int argc, char** argv) {
         };
         if (a == "--scene") scene = value();
         else if (a == "--out") out = value();
-        else if (a == "--frames") frames = std::stol(value());
+        else if (a == "--frames") frames = std::stol(value()), framesGiven = true;
         else if (a == "--quality") quality = std::stoi(value());
         else if (a == "--expect") {
             if (!parseFloats(value(), &expect.x, 3)) return std::cerr << "render_smoke: --expect R,G,B (0..1)\n", 2;
@@ -249,6 +251,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A game scene covers its first second with a loading panel: run past it (the frame rate is held at 60).
+    if (!scene.empty() && !framesGiven) frames = 120;
     if (!scene.empty() && expect.x < 0) {
         std::cerr << "render_smoke: --scene needs --expect R,G,B\n";
         return 2;
@@ -263,10 +267,14 @@ int main(int argc, char** argv) {
     options.width = 1280;
     options.height = 720;
     std::vector<Check> checks;
+    // The game's scenes read and write the preferences store as they start (the car to drive, say).
+    auto prefs = Prefs::open(":memory:");
+    Prefs::setCurrent(prefs.get());
     Engine engine;
     try {
         installSystems(engine, options);
-        installRenderer(engine);
+        // The same picture on a busy machine as on an idle one: the view keeps the quality's own scale.
+        installRenderer(engine).setAdaptiveScale(false);
         if (scene.empty()) {
             checks = buildSmokeScene(engine);
         } else {

@@ -1,4 +1,6 @@
 // The view: which camera is shown, the handedness of the picture, culling, and the scene's look in the frame.
+#include <algorithm>
+
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshShapes.h"
@@ -170,6 +172,38 @@ TEST_F(ViewTest, NullRendererCountsWithoutDrawing) {
     EXPECT_FALSE(renderer->screenshot("never-written.png"));
     EXPECT_FALSE(std::filesystem::exists("never-written.png"));
     frames(2);  // the null backend runs frames without touching GL
+}
+
+// Past the point where the fog is complete nothing is drawn; a renderer follows its own moves and its parents'.
+TEST_F(ViewTest, FogEndsTheViewAndMovesAreFollowed) {
+    camera({0, 1, -10});
+    Object* world = engine.createObject("World");
+    auto* look = world->addComponent<RenderSettings>();
+    look->fogDensity = 0.01f;  // complete at 250 m
+    meshObject("Near", "box", {0, 1, 200});
+    meshObject("Gone", "box", {0, 1, 300});
+    RenderFrame frame;
+    renderer->gather(frame);
+    ASSERT_EQ(frame.opaque.size(), 1u);
+    EXPECT_EQ(frame.opaque[0].model[3], glm::vec4(0, 1, 200, 1));
+    look->fog = false;
+    renderer->gather(frame);
+    EXPECT_EQ(frame.opaque.size(), 2u) << "without fog the far one shows";
+
+    look->fog = true;
+    Object* group = engine.createObject("Group");
+    MeshRenderer* child = meshObject("Child", "box", {0, 1, 5});
+    child->object().setParent(group, true);
+    renderer->gather(frame);
+    group->transform().setPosition({2, 0, 0});
+    renderer->gather(frame);
+    auto at = [&](glm::vec4 p) {
+        return std::count_if(frame.opaque.begin(), frame.opaque.end(), [&](const MeshDraw& d) { return d.model[3] == p; });
+    };
+    EXPECT_EQ(at({2, 1, 5, 1}), 1) << "moved with its parent";
+    child->transform().setLocalPosition({0, 3, 5});
+    renderer->gather(frame);
+    EXPECT_EQ(at({2, 3, 5, 1}), 1) << "moved itself";
 }
 
 }  // namespace

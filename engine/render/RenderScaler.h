@@ -1,0 +1,31 @@
+#pragma once
+// engine/render: the adaptive render scale — lowers the 3D view's resolution, within the quality's floor, while
+// frames take longer than the target frame rate allows, and gives it back when there is headroom again.
+namespace sk {
+
+class RenderScaler {
+public:
+    static constexpr int kWindow = 30;        // frames averaged before each decision
+    static constexpr float kStep = 0.05f;     // the scale moves in these steps, so the targets are rarely remade
+    static constexpr double kOver = 1.05;     // busy time above this share of the frame budget: step down
+    static constexpr double kHeadroom = 0.7;  // below this share: step up (a step up costs about 10% more pixels)
+
+    // Frames per second to hold; 0 or less turns the scaling off (the scale stays at the ceiling).
+    void setTargetFrameRate(double fps);
+    double targetFrameRate() const { return target_; }
+
+    // One finished frame: the seconds it kept the machine busy (not counting waits for the frame rate) and the
+    // quality's scale (the ceiling) and floor. A new ceiling starts again from it.
+    void addFrame(double busySeconds, float ceiling, float floor);
+    // The scale to draw the next frame at, before the ceiling is known: call scaleFor with the ceiling.
+    float scaleFor(float ceiling, float floor) const;
+
+private:
+    double target_ = 0.0;
+    float ceiling_ = -1.0f;
+    float drop_ = 0.0f;     // how far below the ceiling the scale is, in whole steps times kStep
+    double sum_ = 0.0;
+    int count_ = 0;
+};
+
+}  // namespace sk
