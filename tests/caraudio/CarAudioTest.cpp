@@ -241,10 +241,11 @@ namespace {
 
 // Root mean square of a clip's samples (0..1 of full scale), over its first `seconds` (all of it when 0).
 float rms(const AudioClip& clip, float seconds = 0.0f) {
-    std::size_t n = clip.samples.size();
+    const std::vector<std::int16_t>& samples = clip.ensureSamples();  // a silent run makes none by itself
+    std::size_t n = samples.size();
     if (seconds > 0.0f) n = std::min(n, static_cast<std::size_t>(seconds * static_cast<float>(clip.sampleRate)));
     double sum = 0.0;
-    for (std::size_t i = 0; i < n; ++i) sum += static_cast<double>(clip.samples[i]) * clip.samples[i];
+    for (std::size_t i = 0; i < n; ++i) sum += static_cast<double>(samples[i]) * samples[i];
     return n ? static_cast<float>(std::sqrt(sum / static_cast<double>(n)) / 32768.0) : 0.0f;
 }
 
