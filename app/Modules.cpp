@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/Driver.h"
+#include "app/MaterialRequest.h"
 #include "engine/core/Reflect.h"
 #include "engine/input/InputSystem.h"
 #include "engine/io/FileSceneSource.h"
@@ -64,6 +65,7 @@ void extendDriver(Driver& driver, Engine& engine) {
         return {{"ok", true}, {"path", r["path"]}};
     });
     driver.addCommand("touch", [](const nlohmann::json& r) { return uiTouch(r); });
+    addMaterialRequest(driver, engine);
     driver.addStateExtension([](Object& o, nlohmann::json& j) {
         nlohmann::json ui = describeUi(o);
         if (ui.is_object())
