@@ -72,7 +72,7 @@ const std::string& str(const json& r, const char* key) {
     return it->get_ref<const std::string&>();
 }
 
-// "(vector3, float)": what a method takes, for messages.
+// What a method takes, for messages: "no argument", "one float", "[vector3, float]".
 std::string signature(const MethodInfo& m) {
     if (m.params.empty()) return "no argument";
     std::string s;
