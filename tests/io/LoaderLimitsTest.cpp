@@ -151,6 +151,19 @@ TEST_F(LoaderLimits, ABrokenTemplateIsReportedInItsOwnFileAndFailsTheScene) {
     }
 }
 
+TEST_F(LoaderLimits, TemplatesThatNameThemselvesEndInAnErrorOrLoad) {
+    TempAssets assets;
+    // Placing itself: the nesting limit of templates ends it.
+    assets.write("templates/loop.json", R"({"name":"Loop","children":[{"template":"loop"}]})");
+    std::string err = loadBad(assets, R"({"objects":[{"template":"loop"}]})");
+    EXPECT_NE(err.find("templates nested less than 16 deep"), std::string::npos) << err;
+    // Naming itself in a field (a spawner of its own kind) is fine: it is read once and checked once.
+    assets.write("templates/self.json", R"({"name":"Self","components":[{"type":"Spawner","prefab":"self","maxCount":0}]})");
+    assets.write("scenes/bad.json", R"({"objects":[{"template":"self"}]})");
+    EXPECT_TRUE(engine.loadSceneNow("Bad"));
+    EXPECT_NE(engine.findObject("Self"), nullptr);
+}
+
 TEST(JsonText, DepthCountsOnlyRealBrackets) {
     // Brackets in strings and comments do not nest anything.
     std::string text = "// [[[[\n{\"a\": \"[[[[{{{{\", /* {{{{ */ \"b\": [[1]]}";
