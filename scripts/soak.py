@@ -141,7 +141,8 @@ def random_request(rng, objects):
     # Hostile lines.
     h = rng.randint(0, 7)
     if h == 0:
-        return "".join(rng.choice('{}[]":,0123456789abcdef\\ ') for _ in range(rng.randint(1, 200)))
+        # Never blank: a blank line is skipped without a reply.
+        return "#" + "".join(rng.choice('{}[]":,0123456789abcdef\\ ') for _ in range(rng.randint(0, 200)))
     if h == 1:
         return '{"do":"frames","n":' + rng.choice(HOSTILE_NUMBERS) + "}"
     if h == 2:
