@@ -293,11 +293,6 @@ bool Driver::beforeFrame() {
             break;
         case Waiting::None: break;
     }
-    if (!started_) {
-        // The first scene was loaded before the driver: its set-up runs before the first request, as after a load.
-        started_ = true;
-        engine_.startPending();
-    }
     std::string line;
     while (!quit_) {
         if (!readLine(line)) {

@@ -65,7 +65,6 @@ private:
     Waiting waiting_;
     bool quit_ = false;
     bool ended_ = false;
-    bool started_ = false;
 };
 
 // Finds an object for a selector: a path of names from a root of the active scene ("Garage/Buttons/Next"), or

@@ -62,11 +62,6 @@ TEST(DriverLoad, AnswersOnceTheNewSceneIsSetUp) {
     EXPECT_EQ(r[2]["scene"], "Proving Ground");
     // The scene became active at the end of the load's frame; none of its own frames has run.
     EXPECT_EQ(r[2]["frame"], r[0]["frame"]);
-
-    // The first scene, loaded before the driver, is set up before the first request too.
-    auto first = run({R"({"do":"get","object":"@InputManager","component":"InputManager","field":"Car"})"}, "Proving Ground");
-    ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(first[0]["value"], "Car") << first[0];
 }
 
 // Every component is reachable: the n-th of a type on one object, overloads by their arguments, a material's colour
@@ -78,7 +73,7 @@ TEST(DriverReach, ComponentIndexOverloadsAndMaterials) {
         R"({"do":"set","object":"Car","component":"AudioSource","index":1,"field":"volume","value":0.25})",           // 1
         R"({"do":"get","object":"Car","component":"AudioSource","index":0,"field":"volume"})",                        // 2
         R"({"do":"get","object":"Car","component":"AudioSource","index":1,"field":"volume"})",                        // 3
-        R"({"do":"get","object":"Car","component":"AudioSource","index":2,"field":"volume"})",                        // 4
+        R"({"do":"get","object":"Car","component":"AudioSource","index":50,"field":"volume"})",                       // 4
         R"({"do":"mesh","object":"Car/Body Meshes/Body"})",                                                           // 5
         "{\"do\":\"call\"," + fx + ",\"arg\":[[0,0.5,2],1]}",                                                         // 6
         R"({"do":"mesh","object":"Car/Body Meshes/Body"})",                                                           // 7
@@ -95,7 +90,8 @@ TEST(DriverReach, ComponentIndexOverloadsAndMaterials) {
     EXPECT_TRUE(r[1]["ok"].get<bool>()) << r[1];
     EXPECT_NE(r[2]["value"], 0.25) << "index 0 is another source";
     EXPECT_EQ(r[3]["value"], 0.25);
-    EXPECT_NE(r[4]["error"].get<std::string>().find("index 0 to 1"), std::string::npos) << r[4];
+    ASSERT_FALSE(r[4]["ok"].get<bool>()) << r[4];
+    EXPECT_NE(r[4]["error"].get<std::string>().find("), not index 50"), std::string::npos) << r[4];
 
     // Both forms dent the body, by the same amount at the same point.
     EXPECT_TRUE(r[6]["ok"].get<bool>()) << r[6];
