@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/io/JsonFile.h"
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
 #include "engine/storage/Prefs.h"
@@ -32,11 +33,84 @@ private:
     Engine& e_;
 };
 
+// A driver line may be this long, and nest lists and objects this deep; past that it gets an error.
+constexpr std::size_t kMaxLine = 1 << 20;
+constexpr int kMaxDepth = 128;
+// One request may run at most this much game time.
+constexpr double kMaxSeconds = 3600.0;
+
+json parseRequest(const std::string& line) {
+    try {
+        return parseJsonText(line, kMaxDepth, /*comments=*/false);
+    } catch (const JsonTextError& e) {
+        throw std::invalid_argument("the line is not acceptable JSON at column " + std::to_string(e.column) + ": " + e.what());
+    }
+}
+
+// A number field of a request, within [lo, hi].
+double number(const json& r, const char* key, double lo, double hi) {
+    auto it = r.find(key);
+    if (it == r.end() || !it->is_number() || !(it->get<double>() >= lo && it->get<double>() <= hi))
+        throw std::invalid_argument(std::string("\"") + key + "\" must be a number from " + detail::plainNumber(lo) + " to " +
+                                    detail::plainNumber(hi));
+    return it->get<double>();
+}
+
+// The "index" of a request: which of several components of one type (0, the first, when left out).
+int componentIndex(const json& r) {
+    auto it = r.find("index");
+    if (it == r.end()) return 0;
+    if (!it->is_number_integer() || (it->is_number_unsigned() ? it->get<unsigned long long>() > 1000000 : it->get<long long>() < 0))
+        throw std::invalid_argument("\"index\" must be a whole number, 0 or more");
+    return it->get<int>();
+}
+
 const std::string& str(const json& r, const char* key) {
     static const std::string empty;
     auto it = r.find(key);
     if (it == r.end() || !it->is_string()) throw std::invalid_argument(std::string("\"") + key + "\" must be a string");
     return it->get_ref<const std::string&>();
+}
+
+// What a method takes, for messages: "no argument", "one float", "[vector3, float]".
+std::string signature(const MethodInfo& m) {
+    if (m.params.empty()) return "no argument";
+    std::string s;
+    for (const auto& p : m.params) s += (s.empty() ? "" : ", ") + p;
+    return m.params.size() == 1 ? "one " + s : "[" + s + "]";
+}
+
+// Whether a JSON value has the shape of a parameter (its values are checked when decoded).
+bool fits(const std::string& param, const json& v) {
+    if (param == "float") return v.is_number();
+    if (param == "int") return v.is_number_integer() || (v.is_number_float() && v.get<double>() == std::trunc(v.get<double>()));
+    if (param == "bool") return v.is_boolean();
+    if (param == "string") return v.is_string();
+    if (param == "object") return v.is_string() || v.is_null();
+    if (param == "enum") return v.is_string() || v.is_number_integer();
+    if (param == "vector2") return v.is_array() && v.size() == 2;
+    if (param == "vector3") return v.is_array() && v.size() == 3;
+    if (param == "vector4" || param == "quaternion") return v.is_array() && v.size() == 4;
+    if (param == "colour") return v.is_array() && (v.size() == 3 || v.size() == 4);
+    return !v.is_null();
+}
+
+// The overload whose parameters match the argument: none for a missing argument, one for a single value, a list of
+// values for several. A method without argument takes none.
+const MethodInfo* pickOverload(const std::vector<const MethodInfo*>& overloads, const json& arg) {
+    for (const MethodInfo* m : overloads) {
+        if (m->params.empty()) {
+            if (arg.is_null()) return m;
+        } else if (m->params.size() == 1) {
+            // An object argument may be null (no object); other single arguments must be given.
+            if (m->arg == ArgKind::Object ? (arg.is_null() || arg.is_string()) : fits(m->params[0], arg)) return m;
+        } else if (arg.is_array() && arg.size() == m->params.size()) {
+            bool all = true;
+            for (std::size_t i = 0; i < arg.size() && all; ++i) all = fits(m->params[i], arg[i]);
+            if (all) return m;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -52,6 +126,25 @@ Object* selectObject(Engine& engine, const std::string& selector) {
     std::string_view p = selector;
     while (!p.empty() && p.front() == '/') p.remove_prefix(1);
     return engine.findObject(p);
+}
+
+Component* selectComponent(Engine& engine, const json& r) {
+    const std::string& sel = str(r, "object");
+    Object* o = selectObject(engine, sel);
+    if (!o) throw std::invalid_argument("no object \"" + sel + "\"");
+    const std::string& typeName = str(r, "component");
+    const TypeInfo* t = TypeRegistry::global().find(typeName);
+    if (!t) throw std::invalid_argument("no component type \"" + typeName + "\"");
+    int index = componentIndex(r);
+    std::vector<Component*> all;
+    for (auto& comp : o->components())
+        if (comp->type().isA(*t)) all.push_back(comp.get());
+    int count = static_cast<int>(all.size());
+    if (count == 0) throw std::invalid_argument("\"" + sel + "\" has no " + typeName);
+    if (index >= count)
+        throw std::invalid_argument("\"" + sel + "\" has " + std::to_string(count) + " " + typeName + " (index 0 to " +
+                                    std::to_string(count - 1) + "), not index " + std::to_string(index));
+    return all[static_cast<std::size_t>(index)];
 }
 
 Driver::Driver(Engine& engine, std::istream& in, std::ostream& out, double frameTime)
@@ -72,11 +165,12 @@ json Driver::frameReply() {
 }
 
 json Driver::handleLine(const std::string& line) {
+    if (line.size() > kMaxLine) return fail("the line is longer than " + std::to_string(kMaxLine) + " bytes");
     json request;
     try {
-        request = json::parse(line);
-    } catch (const json::parse_error& e) {
-        return fail(std::string("the line is not JSON: ") + e.what());
+        request = parseRequest(line);
+    } catch (const std::exception& e) {
+        return fail(e.what());
     }
     return handle(request);
 }
@@ -101,20 +195,53 @@ json Driver::handle(const json& request) {
     }
 }
 
+long long Driver::maxFrames() const { return std::max(1LL, std::llround(kMaxSeconds / frameTime_)); }
+
+long long Driver::framesOf(const json& r) const {
+    auto it = r.find("n");
+    long long most = maxFrames();
+    if (it == r.end() || !it->is_number_integer() || (it->is_number_unsigned() ? it->get<unsigned long long>() > static_cast<unsigned long long>(most)
+                                                                                : it->get<long long>() < 0))
+        throw std::invalid_argument("\"n\" must be a whole number of frames from 0 to " + std::to_string(most) + " (one game hour)");
+    return it->get<long long>();
+}
+
+long long Driver::framesFor(const json& r) const {
+    return std::llround(number(r, "t", 0, kMaxSeconds) / frameTime_);
+}
+
+json Driver::loadReply() {
+    // The new scene's set-up (onStart) runs now, so every request after this answer finds its references set.
+    engine_.startPending();
+    return json{{"ok", true}, {"scene", engine_.activeScene().name()}, {"frame", engine_.time().frameCount}, {"started", true}};
+}
+
+bool Driver::readLine(std::string& line) {
+    line.clear();
+    std::streambuf* buf = in_.rdbuf();
+    bool any = false, tooLong = false;
+    for (;;) {
+        int c = buf ? buf->sbumpc() : std::char_traits<char>::eof();
+        if (c == std::char_traits<char>::eof()) {
+            in_.setstate(std::ios::eofbit);
+            if (!any) return false;
+            break;
+        }
+        any = true;
+        if (c == '\n') break;
+        // Past the limit the rest of the line is read and dropped: one error, and the next line is a request again.
+        if (line.size() < kMaxLine + 1) line.push_back(static_cast<char>(c));
+        else tooLong = true;
+    }
+    if (tooLong) line.resize(kMaxLine + 1);
+    return true;
+}
+
 bool Driver::startRequest(const json& request) {
     std::string what = request.is_object() && request.contains("do") && request["do"].is_string() ? request["do"].get<std::string>() : "";
     try {
         if (what == "frames" || what == "seconds") {
-            long long n = 0;
-            if (what == "frames") {
-                if (!request.contains("n") || !request["n"].is_number_integer() || request["n"].get<long long>() < 0)
-                    throw std::invalid_argument("\"n\" must be a whole number of frames, 0 or more");
-                n = request["n"].get<long long>();
-            } else {
-                if (!request.contains("t") || !request["t"].is_number() || !(request["t"].get<double>() >= 0))
-                    throw std::invalid_argument("\"t\" must be a number of seconds, 0 or more");
-                n = std::llround(request["t"].get<double>() / frameTime_);
-            }
+            long long n = what == "frames" ? framesOf(request) : framesFor(request);
             if (n == 0) {
                 reply(frameReply());
                 return false;
@@ -130,7 +257,7 @@ bool Driver::startRequest(const json& request) {
             }
             auto load = engine_.loadScene(scene);
             if (load->done) {
-                reply(load->failed ? fail(load->error) : json{{"ok", true}, {"scene", scene}});
+                reply(load->failed ? fail(load->error) : loadReply());
                 return false;
             }
             waiting_ = {Waiting::Load, 0, load, 0};
@@ -161,24 +288,27 @@ bool Driver::beforeFrame() {
                 }
                 return true;
             }
-            reply(waiting_.load->failed ? fail(waiting_.load->error)
-                                        : json{{"ok", true}, {"scene", engine_.activeScene().name()}, {"frame", engine_.time().frameCount}});
+            reply(waiting_.load->failed ? fail(waiting_.load->error) : loadReply());
             waiting_ = {};
             break;
         case Waiting::None: break;
     }
     std::string line;
     while (!quit_) {
-        if (!std::getline(in_, line)) {
+        if (!readLine(line)) {
             ended_ = true;
             return false;
         }
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (line.size() > kMaxLine) {
+            reply(fail("the line is longer than " + std::to_string(kMaxLine) + " bytes"));
+            continue;
+        }
         json request;
         try {
-            request = json::parse(line);
-        } catch (const json::parse_error& e) {
-            reply(fail(std::string("the line is not JSON: ") + e.what()));
+            request = parseRequest(line);
+        } catch (const std::exception& e) {
+            reply(fail(e.what()));
             continue;
         }
         if (startRequest(request)) return true;
@@ -207,8 +337,8 @@ void Driver::registerCommands() {
         const std::string& name = str(r, "name");
         if (!Input::hasAxis(name)) throw std::invalid_argument("no input axis \"" + name + "\"");
         if (!r.contains("value") || r["value"].is_null()) Input::setAxisOverride(name, std::nullopt);
-        else if (r["value"].is_number()) Input::setAxisOverride(name, r["value"].get<float>());
-        else throw std::invalid_argument("\"value\" must be a number, or null to release the axis");
+        else if (r["value"].is_number() && std::fabs(r["value"].get<double>()) <= 1e6) Input::setAxisOverride(name, r["value"].get<float>());
+        else throw std::invalid_argument("\"value\" must be a number (within a million), or null to release the axis");
         return json{{"ok", true}};
     });
 
@@ -216,10 +346,7 @@ void Driver::registerCommands() {
         glm::vec3 a = Input::acceleration();
         const char* names[3] = {"x", "y", "z"};
         for (int i = 0; i < 3; ++i)
-            if (r.contains(names[i])) {
-                if (!r[names[i]].is_number()) throw std::invalid_argument(std::string("\"") + names[i] + "\" must be a number");
-                a[i] = r[names[i]].get<float>();
-            }
+            if (r.contains(names[i])) a[i] = static_cast<float>(number(r, names[i], -1000, 1000));
         Input::setAcceleration(a);
         return json{{"ok", true}};
     });
@@ -229,17 +356,9 @@ void Driver::registerCommands() {
         const FieldInfo* field = nullptr;
         void* self = nullptr;
     };
-    auto target = [&e](const json& r, bool forCall) -> std::pair<Component*, const TypeInfo*> {
-        const std::string& sel = str(r, "object");
-        Object* o = selectObject(e, sel);
-        if (!o) throw std::invalid_argument("no object \"" + sel + "\"");
-        const std::string& typeName = str(r, "component");
-        const TypeInfo* t = TypeRegistry::global().find(typeName);
-        if (!t) throw std::invalid_argument("no component type \"" + typeName + "\"");
-        Component* c = o->getComponent(*t);
-        if (!c) throw std::invalid_argument("\"" + sel + "\" has no " + typeName);
-        (void)forCall;
-        return {c, t};
+    auto target = [&e](const json& r, bool) -> std::pair<Component*, const TypeInfo*> {
+        Component* c = selectComponent(e, r);
+        return {c, &c->type()};
     };
     auto field = [target](const json& r) -> Target {
         if (r.contains("static")) {
@@ -279,11 +398,16 @@ void Driver::registerCommands() {
     addCommand("call", [target, &e](const json& r) {
         auto [c, t] = target(r, true);
         const std::string& name = str(r, "method");
-        const MethodInfo* m = c->type().method(name);
-        if (!m) throw std::invalid_argument(c->type().name + " has no method \"" + name + "\"");
-        json arg = r.contains("arg") ? r["arg"] : json(nullptr);
-        if (m->arg != ArgKind::None && arg.is_null() && m->arg != ArgKind::Object)
-            throw std::invalid_argument(name + " takes an argument (" + argKindName(m->arg) + ")");
+        auto overloads = c->type().methodsNamed(name);
+        if (overloads.empty()) throw std::invalid_argument(c->type().name + " has no method \"" + name + "\"");
+        static const json none;
+        const json& arg = r.contains("arg") ? r["arg"] : none;
+        const MethodInfo* m = pickOverload(overloads, arg);
+        if (!m) {
+            std::string forms;
+            for (const MethodInfo* o : overloads) forms += (forms.empty() ? "" : " or ") + signature(*o);
+            throw std::invalid_argument(name + " takes " + forms);
+        }
         DriverDecode ctx(e);
         ctx.pointer = "/arg";
         std::size_t logBefore = Log::count();
@@ -302,9 +426,12 @@ void Driver::registerCommands() {
 
     addCommand("setprefs", [](const json& r) {
         const std::string& key = str(r, "key");
-        if (!r.contains("value") || !r["value"].is_number_integer()) throw std::invalid_argument("\"value\" must be an integer");
-        long long v = r["value"].get<long long>();
-        if (v < INT32_MIN || v > INT32_MAX) throw std::invalid_argument("\"value\" must fit a 32-bit integer");
+        // Unsigned values are read as such: 2^64 - 1 would otherwise come back as -1.
+        auto it = r.find("value");
+        if (it == r.end() || !it->is_number_integer() ||
+            (it->is_number_unsigned() ? it->get<unsigned long long>() > INT32_MAX : (it->get<long long>() < INT32_MIN || it->get<long long>() > INT32_MAX)))
+            throw std::invalid_argument("\"value\" must be an integer from -2147483648 to 2147483647");
+        long long v = it->get<long long>();
         Prefs::current().setInt(key, static_cast<int32_t>(v));
         return json{{"ok", true}};
     });
@@ -363,8 +490,7 @@ void Driver::registerCommands() {
     addCommand("log", [](const json& r) {
         std::size_t since = 0;
         if (r.contains("since")) {
-            if (!r["since"].is_number_integer() || r["since"].get<long long>() < 0)
-                throw std::invalid_argument("\"since\" must be a line number, 0 or more");
+            if (!r["since"].is_number_unsigned()) throw std::invalid_argument("\"since\" must be a line number, 0 or more");
             since = r["since"].get<std::size_t>();
         }
         json lines = json::array();
@@ -379,16 +505,11 @@ void Driver::registerCommands() {
 
     // The same requests answered synchronously (in-process tests and tools call handle() directly).
     addCommand("frames", [this, &e](const json& r) {
-        if (!r.contains("n") || !r["n"].is_number_integer() || r["n"].get<long long>() < 0)
-            throw std::invalid_argument("\"n\" must be a whole number of frames, 0 or more");
-        for (long long i = 0; i < r["n"].get<long long>(); ++i) e.runFrame(frameTime_);
+        for (long long i = 0, n = framesOf(r); i < n; ++i) e.runFrame(frameTime_);
         return frameReply();
     });
     addCommand("seconds", [this, &e](const json& r) {
-        if (!r.contains("t") || !r["t"].is_number() || !(r["t"].get<double>() >= 0))
-            throw std::invalid_argument("\"t\" must be a number of seconds, 0 or more");
-        long long n = std::llround(r["t"].get<double>() / frameTime_);
-        for (long long i = 0; i < n; ++i) e.runFrame(frameTime_);
+        for (long long i = 0, n = framesFor(r); i < n; ++i) e.runFrame(frameTime_);
         return frameReply();
     });
     addCommand("load", [this, &e](const json& r) {
@@ -397,7 +518,8 @@ void Driver::registerCommands() {
         auto load = e.loadScene(scene);
         for (int i = 0; i < 100000 && !load->done; ++i) e.runFrame(frameTime_);
         if (load->failed) return fail(load->error);
-        return json{{"ok", true}, {"scene", e.activeScene().name()}, {"frame", e.time().frameCount}};
+        if (!load->done) return fail("the scene did not load");
+        return loadReply();
     });
 
     for (const char* later : {"pointer", "touch", "mesh", "ads", "network", "screenshot"}) {

@@ -49,6 +49,11 @@ private:
     void reply(const json& j);
     bool startRequest(const json& request);  // true when it needs frames
     json frameReply();
+    json loadReply();
+    bool readLine(std::string& line);
+    long long maxFrames() const;
+    long long framesOf(const json& request) const;
+    long long framesFor(const json& request) const;
     void registerCommands();
 
     Engine& engine_;
@@ -65,5 +70,8 @@ private:
 // Finds an object for a selector: a path of names from a root of the active scene ("Garage/Buttons/Next"), or
 // "@Type" for the first object in scene order with a component of that type. nullptr when nothing matches.
 Object* selectObject(Engine& engine, const std::string& selector);
+// The component a request names: "object", "component" (a type, or a base type) and "index" among the object's
+// components of that type (0 when left out). Throws std::invalid_argument saying what is missing.
+Component* selectComponent(Engine& engine, const nlohmann::json& request);
 
 }  // namespace sk

@@ -9,6 +9,6 @@ if [ "${1:-}" = "--sanitize" ]; then
   extra=(-DSKIDLINE_SANITIZE=ON -DSKIDLINE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
   shift
 fi
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${SKIDLINE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs" "$@"

@@ -10,7 +10,7 @@ packages=(
   libfontconfig-dev fontconfig fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
-  python3 python3-matplotlib  # scripts/telemetry.py plots; bench/figures.py drives the game
+  python3 python3-matplotlib  # scripts/telemetry.py plots; bench/figures.py and scripts/soak.py drive the game
   time  # bench/figures.py: peak memory from /usr/bin/time -v
 )
 

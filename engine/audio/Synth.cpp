@@ -125,7 +125,8 @@ Patch readPatch(const json& j, const std::string& file) {
         if (!j["loop"].is_boolean()) r.fail("/loop", "true or false");
         p.loop = j["loop"].get<bool>();
     }
-    if (!j.contains("layers") || !j["layers"].is_array() || j["layers"].empty()) r.fail("/layers", "a list of one or more layers");
+    if (!j.contains("layers") || !j["layers"].is_array() || j["layers"].empty() || j["layers"].size() > 64)
+        r.fail("/layers", "a list of 1 to 64 layers");
     for (std::size_t i = 0; i < j["layers"].size(); ++i) {
         std::string lp = "/layers/" + std::to_string(i);
         Layer l = readLayer(r, j["layers"][i], lp);

@@ -65,6 +65,9 @@ public:
     //   8. end of frame: destructions, then a requested scene load; systems' frameEnd.
     // A time scale of 0 runs no physics steps and freezes scaled time; frames still run.
     void runFrame(double unscaledDelta);
+    // Runs the onStart calls that are due now instead of at the start of the next frame (the scripted driver does
+    // this after a load, so that a scene answers requests with its set-up done). Nothing else of a frame runs.
+    void startPending() { runStarts(); }
 
     // --- systems ----------------------------------------------------------------------------------------------
     template <class T> T* addSystem(std::unique_ptr<T> s) {

@@ -1,6 +1,7 @@
 #include "engine/core/Reflect.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Asset.h"
 #include "engine/core/Engine.h"
@@ -17,6 +18,7 @@ const char* argKindName(ArgKind kind) {
         case ArgKind::String: return "string";
         case ArgKind::Bool: return "bool";
         case ArgKind::Object: return "object";
+        case ArgKind::Value: return "value";
     }
     return "none";
 }
@@ -31,6 +33,13 @@ const MethodInfo* TypeInfo::method(std::string_view n) const {
     for (const auto& m : methods)
         if (m.name == n) return &m;
     return nullptr;
+}
+
+std::vector<const MethodInfo*> TypeInfo::methodsNamed(std::string_view n) const {
+    std::vector<const MethodInfo*> out;
+    for (const auto& m : methods)
+        if (m.name == n) out.push_back(&m);
+    return out;
 }
 
 bool TypeInfo::isA(const TypeInfo& other) const {
@@ -57,15 +66,20 @@ std::vector<std::string> splitEnumNames(const char* list) {
     return out;
 }
 
+std::string plainNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+void failRange(double lo, double hi, DecodeContext& c) { c.fail("expected a number from " + plainNumber(lo) + " to " + plainNumber(hi)); }
+
 void decodeFloats(float* out, std::size_t n, std::size_t minN, const json& j, DecodeContext& c, const char* what) {
     if (!j.is_array() || j.size() < minN || j.size() > n)
         c.fail("expected a " + std::string(what) + " of " + std::to_string(n) + " numbers");
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) {
-            DecodeContext::Scope s(c, i);
-            c.fail("expected a number");
-        }
-        out[i] = static_cast<float>(j[i].get<double>());
+        DecodeContext::Scope s(c, i);
+        Codec<float>::decode(out[i], j[i], c);
     }
 }
 
@@ -96,6 +110,15 @@ int componentIndexOn(const Component* target, const std::function<bool(Component
 const Object* objectOf(const Component* c) { return &c->object(); }
 
 std::shared_ptr<Asset> findAsset(std::type_index type, const std::string& name) { return Assets::getAny(type, name); }
+std::shared_ptr<Asset> findAssetFor(std::type_index type, const std::string& name, const DecodeContext& c) {
+    try {
+        return Assets::getAny(type, name);
+    } catch (const DataError& e) {
+        if (e.file().empty()) c.fail(e.expected());
+        std::string where = c.file.empty() ? c.pointer : c.file + " at " + c.pointer;
+        throw DataError(e.file(), e.pointer(), e.expected() + " (used by " + where + ")");
+    }
+}
 std::string assetKindName(std::type_index type) { return Assets::kindName(type); }
 const std::string& assetName(const Asset& a) { return a.name; }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -34,8 +35,9 @@ public:
     virtual ~DecodeContext() = default;
     // Resolves an object reference written in data. Throws DataError when nothing matches.
     virtual Object* resolveObject(std::string_view path) = 0;
-    // The current JSON pointer, for error messages.
+    // The current JSON pointer, for error messages, and the file being read (empty for driver values).
     std::string pointer;
+    std::string file;
     [[noreturn]] void fail(const std::string& expected) const { throw DataError(pointer.empty() ? "/" : pointer, expected); }
 
     // Appends to the pointer for the duration of a scope.
@@ -71,7 +73,8 @@ public:
     json pathOf(const Object* object) override;
 };
 
-enum class ArgKind { None, Int, Float, String, Bool, Object };
+// What a callable method takes. Value: any other argument list (vectors, several arguments), for the driver only.
+enum class ArgKind { None, Int, Float, String, Bool, Object, Value };
 const char* argKindName(ArgKind kind);
 
 struct FieldInfo {
@@ -86,6 +89,9 @@ struct FieldInfo {
 struct MethodInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
+    // The codec name of each parameter ("vector3", "float"); methods of one name differ here.
+    std::vector<std::string> params;
+    // `arg` is the one argument, or a list of them for a method of several.
     std::function<void(void* self, const json& arg, DecodeContext&)> call;
 };
 
@@ -98,12 +104,16 @@ struct TypeInfo {
     std::function<void*(Component*)> self;              // component -> this type's `self` pointer
 
     const FieldInfo* field(std::string_view n) const;
+    // The first method of that name (bindings and delayed calls), or every overload of it.
     const MethodInfo* method(std::string_view n) const;
+    std::vector<const MethodInfo*> methodsNamed(std::string_view n) const;
     bool isA(const TypeInfo& other) const;
 };
 
 namespace detail {
 std::vector<std::string> splitEnumNames(const char* list);
+// A number as people write it: 0.001, 250, 3.40282e+38.
+std::string plainNumber(double v);
 }
 
 // Declares an enum whose values are named in data and by the driver: SK_ENUM(ControlMode, Keyboard, Touch, Tilt).
@@ -175,7 +185,12 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     }
     static void decode(T& v, const json& j, DecodeContext& c) {
         if (!j.is_number()) c.fail("expected a number");
-        v = static_cast<T>(j.get<double>());
+        double x = j.get<double>();
+        // Past the type's range the value would become infinity (and read back as null).
+        if (!(std::fabs(x) <= static_cast<double>(std::numeric_limits<T>::max())))
+            c.fail("expected a number from " + detail::plainNumber(-static_cast<double>(std::numeric_limits<T>::max())) + " to " +
+                   detail::plainNumber(static_cast<double>(std::numeric_limits<T>::max())));
+        v = static_cast<T>(x);
     }
     static constexpr const char* name = "float";
 };
@@ -222,7 +237,7 @@ struct Codec<glm::vec<N, float, glm::defaultp>> {
         return a;
     }
     static void decode(V& v, const json& j, DecodeContext& c) { detail::decodeFloats(&v[0], N, N, j, c, "vector"); }
-    static constexpr const char* name = "vector";
+    static constexpr const char* name = N == 2 ? "vector2" : N == 3 ? "vector3" : "vector4";
 };
 
 // Quaternions are [x, y, z, w]; data may also give Euler angles in degrees as [x, y, z].
@@ -248,6 +263,9 @@ Component* findComponentOn(Object* o, const std::function<bool(Component*)>& mat
 int componentIndexOn(const Component* target, const std::function<bool(Component*)>& match);
 const Object* objectOf(const Component* c);
 std::shared_ptr<Asset> findAsset(std::type_index type, const std::string& name);
+// findAsset for a value being decoded: an error in the asset's own file is reported in that file, saying where it
+// was used.
+std::shared_ptr<Asset> findAssetFor(std::type_index type, const std::string& name, const DecodeContext& c);
 std::string assetKindName(std::type_index type);
 const std::string& assetName(const Asset& a);
 }  // namespace detail
@@ -299,7 +317,7 @@ struct Codec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> 
     static void decode(std::shared_ptr<T>& a, const json& j, DecodeContext& c) {
         if (j.is_null()) { a.reset(); return; }
         if (!j.is_string()) c.fail("expected the name of a " + detail::assetKindName(typeid(T)));
-        auto found = std::dynamic_pointer_cast<T>(detail::findAsset(typeid(T), j.get<std::string>()));
+        auto found = std::dynamic_pointer_cast<T>(detail::findAssetFor(typeid(T), j.get<std::string>(), c));
         if (!found) c.fail("no " + detail::assetKindName(typeid(T)) + " named \"" + j.get<std::string>() + "\"");
         a = std::move(found);
     }
@@ -336,6 +354,33 @@ struct Codec<T, std::enable_if_t<Described<T> && !std::is_base_of_v<Component, T
     static constexpr const char* name = "record";
 };
 
+// --- limits on numbers that data may set ----------------------------------------------------------------------
+
+namespace detail {
+[[noreturn]] void failRange(double lo, double hi, DecodeContext& c);
+template <class F>
+void checkRange(const F& v, double lo, double hi, DecodeContext& c) {
+    if constexpr (std::is_arithmetic_v<F>) {
+        if (!(static_cast<double>(v) >= lo && static_cast<double>(v) <= hi)) failRange(lo, hi, c);
+    } else if constexpr (requires { v.length(); v[0]; }) {
+        for (decltype(v.length()) i = 0; i < v.length(); ++i) {
+            if (!(static_cast<double>(v[i]) >= lo && static_cast<double>(v[i]) <= hi)) {
+                DecodeContext::Scope s(c, static_cast<std::size_t>(i));
+                failRange(lo, hi, c);
+            }
+        }
+    } else if constexpr (requires { v.size(); v.begin(); }) {
+        std::size_t i = 0;
+        for (const auto& x : v) {
+            DecodeContext::Scope s(c, i++);
+            checkRange(x, lo, hi, c);
+        }
+    } else {
+        static_assert(sizeof(F) == 0, "a range applies to numbers, vectors and lists of them");
+    }
+}
+}  // namespace detail
+
 // --- the builder used by describe functions ----------------------------------------------------------------
 
 template <class A>
@@ -346,7 +391,7 @@ constexpr ArgKind argKindOf() {
     else if constexpr (std::is_floating_point_v<D>) return ArgKind::Float;
     else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
     else if constexpr (std::is_same_v<D, Object*> || std::is_same_v<D, Ref<Object>>) return ArgKind::Object;
-    else static_assert(sizeof(D) == 0, "a callable method takes no argument or one int, float, string, bool or object");
+    else return ArgKind::Value;  // vectors, colours, records: reachable by the driver, not by bindings
 }
 
 template <class A>
@@ -376,6 +421,23 @@ public:
         f.typeName = Codec<F>::name;
         f.get = [member](const void* self, EncodeContext& c) { return Codec<F>::encode(static_cast<const T*>(self)->*member, c); };
         f.set = [member](void* self, const json& j, DecodeContext& c) { Codec<F>::decode(static_cast<T*>(self)->*member, j, c); };
+        add(std::move(f));
+        return *this;
+    }
+    // A settable field whose numbers (each one, for a vector or list) must lie in [lo, hi]: the counts and sizes
+    // that would exhaust memory or time, and the physical values a simulation cannot take.
+    template <class F>
+    Builder& field(std::string name, F T::*member, double lo, double hi) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = Codec<F>::name;
+        f.get = [member](const void* self, EncodeContext& c) { return Codec<F>::encode(static_cast<const T*>(self)->*member, c); };
+        f.set = [member, lo, hi](void* self, const json& j, DecodeContext& c) {
+            F v{};
+            Codec<F>::decode(v, j, c);
+            detail::checkRange(v, lo, hi, c);
+            static_cast<T*>(self)->*member = std::move(v);
+        };
         add(std::move(f));
         return *this;
     }
@@ -432,7 +494,23 @@ public:
         MethodInfo m;
         m.name = std::move(name);
         m.arg = argKindOf<A>();
+        m.params = {paramName<A>()};
         m.call = [fn](void* self, const json& j, DecodeContext& c) { (static_cast<T*>(self)->*fn)(decodeArg<A>(j, c)); };
+        addMethod(std::move(m));
+        return *this;
+    }
+    // A method with two or more arguments, given as a list.
+    template <class R, class A, class B, class... More>
+    Builder& method(std::string name, R (T::*fn)(A, B, More...)) {
+        MethodInfo m;
+        m.name = std::move(name);
+        m.arg = ArgKind::Value;
+        m.params = {paramName<A>(), paramName<B>(), paramName<More>()...};
+        m.call = [fn](void* self, const json& j, DecodeContext& c) {
+            constexpr std::size_t n = 2 + sizeof...(More);
+            if (!j.is_array() || j.size() != n) c.fail("expected a list of " + std::to_string(n) + " arguments");
+            callList(fn, static_cast<T*>(self), j, c, std::make_index_sequence<n>{});
+        };
         addMethod(std::move(m));
         return *this;
     }
@@ -457,14 +535,34 @@ public:
     }
 
 private:
+    template <class A>
+    static std::string paramName() {
+        using D = std::remove_cvref_t<A>;
+        if constexpr (std::is_same_v<D, Object*>) return "object";
+        else return Codec<D>::name;
+    }
+    template <class R, class... Args, std::size_t... I>
+    static void callList(R (T::*fn)(Args...), T* self, const json& j, DecodeContext& c, std::index_sequence<I...>) {
+        // Decoded left to right, each with its place in the pointer.
+        std::tuple<std::remove_cvref_t<Args>...> values;
+        (decodeInto(std::get<I>(values), j[I], c, I), ...);
+        (self->*fn)(std::get<I>(values)...);
+    }
+    template <class D>
+    static void decodeInto(D& out, const json& j, DecodeContext& c, std::size_t index) {
+        DecodeContext::Scope s(c, index);
+        if (j.is_null()) c.fail("expected an argument, not null");
+        out = decodeArg<D>(j, c);
+    }
     void add(FieldInfo f) {
         for (auto& existing : info_.fields)
             if (existing.name == f.name) { existing = std::move(f); return; }
         info_.fields.push_back(std::move(f));
     }
     void addMethod(MethodInfo m) {
+        // Same name and parameters: a derived class's own version replaces the base's; other parameters overload.
         for (auto& existing : info_.methods)
-            if (existing.name == m.name) { existing = std::move(m); return; }
+            if (existing.name == m.name && existing.params == m.params) { existing = std::move(m); return; }
         info_.methods.push_back(std::move(m));
     }
     TypeInfo& info_;

@@ -2,6 +2,7 @@
 // engine/io: checked reading of a data file's JSON — each miss is a DataError with the file, the JSON pointer and
 // what was expected there.
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
@@ -30,6 +31,8 @@ public:
     }
     float number(const json& j, const std::string& p) const {
         if (!j.is_number()) fail(p, "a number");
+        // Past a float's range the value would silently become infinity.
+        if (!(std::fabs(j.get<double>()) <= 3.4028234663852886e38)) fail(p, "a number from -3.40282e+38 to 3.40282e+38");
         return j.get<float>();
     }
     // j[key] when present (a number within [lo, hi]), else the fallback.

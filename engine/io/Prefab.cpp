@@ -1,5 +1,8 @@
 #include "engine/io/Prefab.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/DataError.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -15,6 +18,20 @@ std::shared_ptr<Prefab> Prefab::load(const std::string& name) {
     p->file = "assets/templates/" + name + ".json";
     p->data = readAssetJson("templates/" + name + ".json");
     if (!p->data.is_object()) throw DataError(p->file, "", "an object description");
+    // Build it once, off stage, so that a bad template fails the load of the scene that names it (with its own file
+    // in the message) instead of failing later, when a copy is placed in a running scene. A template that names
+    // itself on the way is read without this check the second time; its nesting limit catches the loop.
+    static thread_local std::vector<std::string> checking;
+    if (std::find(checking.begin(), checking.end(), name) != checking.end()) return p;
+    checking.push_back(name);
+    struct Pop {
+        ~Pop() { checking.pop_back(); }
+    } pop;
+    Scene staging("Staging", -1);
+    SceneBuilder b(staging);
+    b.setLenientOutside(true);
+    b.buildRoot(p->data, nullptr, p->file, name);
+    b.applyFields();
     return p;
 }
 

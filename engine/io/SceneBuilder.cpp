@@ -12,9 +12,23 @@ using nlohmann::json;
 std::string child(const std::string& pointer, const std::string& key) { return pointer + "/" + key; }
 std::string child(const std::string& pointer, std::size_t i) { return pointer + "/" + std::to_string(i); }
 
+// Objects below `parent` (which sits this many levels down).
+int levelOf(const Object* parent) {
+    int n = 0;
+    for (const Object* o = parent; o; o = o->parent()) ++n;
+    return n;
+}
+
+// An error raised while decoding a value keeps the file it came from (a template or asset read on the way), and
+// says where that file was used; an error in the value itself is reported in this file.
+DataError inFile(const DataError& e, const std::string& file) {
+    if (e.file().empty()) return DataError(file, e.pointer(), e.expected());
+    return e;
+}
+
 class LoadContext : public DecodeContext {
 public:
-    LoadContext(Scene& scene, Object* base) : scene_(scene), base_(base) {}
+    LoadContext(Scene& scene, Object* base, bool lenient) : scene_(scene), base_(base), lenient_(lenient) {}
     Object* resolveObject(std::string_view path) override {
         Object* o = nullptr;
         if (!path.empty() && path.front() == '/') {
@@ -28,6 +42,8 @@ public:
             if (!o)
                 if (Engine* e = Engine::tryCurrent()) o = e->keptScene().find(path);
         }
+        // Checking a template on its own: what it names outside itself is only known where it is placed.
+        if (!o && lenient_ && (!base_ || (!path.empty() && path.front() == '/'))) return nullptr;
         if (!o) fail("no object at \"" + std::string(path) + "\"");
         return o;
     }
@@ -35,6 +51,7 @@ public:
 private:
     Scene& scene_;
     Object* base_;
+    bool lenient_;
 };
 
 }  // namespace
@@ -69,8 +86,13 @@ void SceneBuilder::applyTransform(Object* o, const json& j, const std::string& f
         DecodeContext::Scope s(ctx, "scale");
         glm::vec3 sc;
         try {
-            if (j["scale"].is_number()) sc = glm::vec3(j["scale"].get<float>());
-            else Codec<glm::vec3>::decode(sc, j["scale"], ctx);
+            if (j["scale"].is_number()) {
+                float uniform = 1.0f;
+                Codec<float>::decode(uniform, j["scale"], ctx);
+                sc = glm::vec3(uniform);
+            } else {
+                Codec<glm::vec3>::decode(sc, j["scale"], ctx);
+            }
         } catch (const DataError& e) { throw DataError(file, e.pointer(), e.expected()); }
         t.setLocalScale(sc);
     }
@@ -87,6 +109,8 @@ Object* SceneBuilder::buildPlain(const json& j, Object* parent, const std::strin
                             "an object key (name, tag, active, position, rotation, scale, components, children, template, set)");
     }
     Object* o = existing;
+    if (!o && levelOf(parent) >= kMaxObjectDepth)
+        throw DataError(file, pointer, "objects nested at most " + std::to_string(kMaxObjectDepth) + " deep");
     if (!o) {
         std::string name = "Object";
         if (j.contains("name")) {
@@ -150,7 +174,8 @@ Object* SceneBuilder::buildTemplate(const json& j, Object* parent, const std::st
         prefab = Assets::get<Prefab>(name);
     } catch (const DataError& e) {
         --depth_;
-        throw;
+        if (e.file().empty()) throw DataError(file, child(pointer, "template"), e.expected());
+        throw DataError(e.file(), e.pointer(), e.expected() + " (used by " + file + " at " + child(pointer, "template") + ")");
     }
     if (!prefab) throw DataError(file, child(pointer, "template"), "a template in assets/templates, not \"" + name + "\"");
     // The template's own description, with references relative to its root.
@@ -182,6 +207,8 @@ Object* SceneBuilder::buildRoot(const json& j, Object* parent, const std::string
     if (!j.is_object()) throw DataError(file, "", "an object description");
     if (j.contains("template")) return build(j, parent, file, "", nullptr);
     std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : fallbackName;
+    if (levelOf(parent) >= kMaxObjectDepth)
+        throw DataError(file, "", "objects nested at most " + std::to_string(kMaxObjectDepth) + " deep (with the objects it is placed under)");
     Object* root = target_.makeObject(name, parent);
     buildPlain(j, parent, file, "", root, root);
     return root;
@@ -192,8 +219,9 @@ void SceneBuilder::applyFields() {
         Component* c = p.component.get();
         if (!c) continue;
         Object* base = p.hasBase ? p.base.get() : nullptr;
-        LoadContext ctx(*pathScene_, base);
+        LoadContext ctx(*pathScene_, base, lenientOutside_);
         ctx.pointer = p.pointer;
+        ctx.file = p.file;
         const TypeInfo& type = c->type();
         void* self = type.self(c);
         try {
@@ -206,7 +234,7 @@ void SceneBuilder::applyFields() {
                 f->set(self, it.value(), ctx);
             }
         } catch (const DataError& e) {
-            throw DataError(p.file, e.pointer(), e.expected());
+            throw inFile(e, p.file);
         }
     }
     pending_.clear();

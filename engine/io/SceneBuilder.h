@@ -11,6 +11,10 @@
 
 namespace sk {
 
+// Objects may nest this deep in a scene, templates included: far above any real scene, and low enough that every
+// walk over the tree (creation, destruction, paths) stays well inside the stack.
+inline constexpr int kMaxObjectDepth = 256;
+
 class SceneBuilder {
 public:
     // Builds into `target` (not yet live). Object paths in data resolve from the root of `pathScene` (usually the
@@ -24,6 +28,8 @@ public:
     Object* buildRoot(const nlohmann::json& j, Object* parent, const std::string& file, const std::string& fallbackName);
     // Pass two: every field recorded by build(). Throws DataError with the file and the JSON pointer.
     void applyFields();
+    // For checking a template on its own: references to objects outside it resolve to null instead of failing.
+    void setLenientOutside(bool lenient) { lenientOutside_ = lenient; }
 
 private:
     struct PendingFields {
@@ -43,6 +49,7 @@ private:
     Scene* pathScene_;
     std::vector<PendingFields> pending_;
     int depth_ = 0;
+    bool lenientOutside_ = false;
 };
 
 // Builds a whole scene file ({"objects": [...]}) into a new scene.

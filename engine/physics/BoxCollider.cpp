@@ -7,7 +7,7 @@
 
 namespace sk {
 
-void BoxCollider::describe(Builder<BoxCollider>& t) { t.base<Collider>().field("size", &BoxCollider::size); }
+void BoxCollider::describe(Builder<BoxCollider>& t) { t.base<Collider>().field("size", &BoxCollider::size, 0, 1e5); }
 
 void BoxCollider::buildShape(ColliderShape& out, glm::vec3 scale, bool) const {
     glm::vec3 half = glm::max(glm::abs(size * scale) * 0.5f, glm::vec3(0.001f));

@@ -8,7 +8,7 @@
 namespace sk {
 
 void CapsuleCollider::describe(Builder<CapsuleCollider>& t) {
-    t.base<Collider>().field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height).field("direction", &CapsuleCollider::direction);
+    t.base<Collider>().field("radius", &CapsuleCollider::radius, 0, 1e5).field("height", &CapsuleCollider::height, 0, 1e5).field("direction", &CapsuleCollider::direction);
 }
 
 void CapsuleCollider::buildShape(ColliderShape& out, glm::vec3 scale, bool) const {

@@ -8,9 +8,9 @@ namespace sk {
 
 void Collider::describe(Builder<Collider>& t) {
     t.field("isTrigger", &Collider::isTrigger)
-        .field("center", &Collider::center)
-        .field("friction", &Collider::friction)
-        .field("bounciness", &Collider::bounciness)
+        .field("center", &Collider::center, -1e5, 1e5)
+        .field("friction", &Collider::friction, 0, 100)
+        .field("bounciness", &Collider::bounciness, 0, 1)
         .method("refreshShape", &Collider::refreshShape);
 }
 

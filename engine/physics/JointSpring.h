@@ -10,7 +10,7 @@ struct JointSpring {
     float damper = 4500.0f;        // N·s/m
     float targetPosition = 0.5f;   // 0..1 along the travel, from fully extended; the wheel rests here
     static void describe(Builder<JointSpring>& t) {
-        t.field("spring", &JointSpring::spring).field("damper", &JointSpring::damper).field("targetPosition", &JointSpring::targetPosition);
+        t.field("spring", &JointSpring::spring, 0, 1e8).field("damper", &JointSpring::damper, 0, 1e7).field("targetPosition", &JointSpring::targetPosition, 0, 1);
     }
 };
 

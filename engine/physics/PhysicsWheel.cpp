@@ -11,17 +11,17 @@
 namespace sk {
 
 void PhysicsWheel::describe(Builder<PhysicsWheel>& t) {
-    t.field("radius", &PhysicsWheel::radius)
-        .field("mass", &PhysicsWheel::mass)
-        .field("suspensionDistance", &PhysicsWheel::suspensionDistance)
-        .field("forceAppPointDistance", &PhysicsWheel::forceAppPointDistance)
+    t.field("radius", &PhysicsWheel::radius, 1e-3, 100)
+        .field("mass", &PhysicsWheel::mass, 1e-3, 1e5)
+        .field("suspensionDistance", &PhysicsWheel::suspensionDistance, 0, 100)
+        .field("forceAppPointDistance", &PhysicsWheel::forceAppPointDistance, -100, 100)
         .field("suspensionSpring", &PhysicsWheel::suspensionSpring)
         .field("forwardFriction", &PhysicsWheel::forwardFriction)
         .field("sidewaysFriction", &PhysicsWheel::sidewaysFriction)
         .field("steerAngle", &PhysicsWheel::steerAngle)
         .field("motorTorque", &PhysicsWheel::motorTorque)
         .field("brakeTorque", &PhysicsWheel::brakeTorque)
-        .field("wheelDampingRate", &PhysicsWheel::wheelDampingRate)
+        .field("wheelDampingRate", &PhysicsWheel::wheelDampingRate, 0, 1e6)
         .property("sprungMass", &PhysicsWheel::sprungMass)
         .property("isGrounded", &PhysicsWheel::isGrounded)
         .property("rpm", &PhysicsWheel::rpm);

@@ -9,9 +9,9 @@
 namespace sk {
 
 void RigidBody::describe(Builder<RigidBody>& t) {
-    t.field("mass", &RigidBody::mass)
-        .field("drag", &RigidBody::drag)
-        .field("angularDrag", &RigidBody::angularDrag)
+    t.field("mass", &RigidBody::mass, 1e-3, 1e6)  // kg: a feather to a heavy lorry
+        .field("drag", &RigidBody::drag, 0, 1e4)
+        .field("angularDrag", &RigidBody::angularDrag, 0, 1e4)
         .field("useGravity", &RigidBody::useGravity)
         .field("isKinematic", &RigidBody::isKinematic)
         .field("interpolate", &RigidBody::interpolate)

@@ -7,7 +7,7 @@
 
 namespace sk {
 
-void SphereCollider::describe(Builder<SphereCollider>& t) { t.base<Collider>().field("radius", &SphereCollider::radius); }
+void SphereCollider::describe(Builder<SphereCollider>& t) { t.base<Collider>().field("radius", &SphereCollider::radius, 0, 1e5); }
 
 void SphereCollider::buildShape(ColliderShape& out, glm::vec3 scale, bool) const {
     float s = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});

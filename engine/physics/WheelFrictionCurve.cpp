@@ -5,11 +5,11 @@
 namespace sk {
 
 void WheelFrictionCurve::describe(Builder<WheelFrictionCurve>& t) {
-    t.field("extremumSlip", &WheelFrictionCurve::extremumSlip)
-        .field("extremumValue", &WheelFrictionCurve::extremumValue)
-        .field("asymptoteSlip", &WheelFrictionCurve::asymptoteSlip)
-        .field("asymptoteValue", &WheelFrictionCurve::asymptoteValue)
-        .field("stiffness", &WheelFrictionCurve::stiffness);
+    t.field("extremumSlip", &WheelFrictionCurve::extremumSlip, 0, 1e3)
+        .field("extremumValue", &WheelFrictionCurve::extremumValue, 0, 1e3)
+        .field("asymptoteSlip", &WheelFrictionCurve::asymptoteSlip, 0, 1e3)
+        .field("asymptoteValue", &WheelFrictionCurve::asymptoteValue, 0, 1e3)
+        .field("stiffness", &WheelFrictionCurve::stiffness, 0, 1e3);
 }
 
 float evaluateFriction(const WheelFrictionCurve& c, float slip) {

@@ -18,8 +18,8 @@ void ParticleSystem::describe(Builder<ParticleSystem>& t) {
         .field("startSize", &ParticleSystem::startSize)
         .field("startColor", &ParticleSystem::startColor)
         .field("gravityModifier", &ParticleSystem::gravityModifier)
-        .field("emissionRate", &ParticleSystem::emissionRate)
-        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("emissionRate", &ParticleSystem::emissionRate, 0, kMaxEmissionRate)
+        .field("maxParticles", &ParticleSystem::maxParticles, 0, kMaxParticles)
         .field("shapeAngle", &ParticleSystem::shapeAngle)
         .field("shapeRadius", &ParticleSystem::shapeRadius)
         .field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
@@ -61,6 +61,8 @@ void ParticleSystem::stop() {
 void ParticleSystem::clear() { particles_.clear(); }
 
 void ParticleSystem::emit(int n) {
+    // Never more than there is room for: a huge count from a binding or the driver costs nothing.
+    n = std::min(n, std::max(0, maxParticles) - static_cast<int>(particles_.size()));
     for (int i = 0; i < n; ++i) spawn();
 }
 

@@ -21,6 +21,10 @@ SK_ENUM(SimulationSpace, World, Local)
 class ParticleSystem : public Component {
     SK_COMPONENT(ParticleSystem)
 public:
+    // Limits on what data may ask for: a system of this size already costs a frame on a phone.
+    static constexpr int kMaxParticles = 100000;
+    static constexpr float kMaxEmissionRate = 100000.0f;
+
     float duration = 5.0f;            // seconds of one emission cycle
     bool loop = true;                 // start the next cycle when one ends
     bool playOnAwake = true;          // play when the component is enabled

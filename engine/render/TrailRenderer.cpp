@@ -9,9 +9,9 @@ namespace sk {
 
 void TrailRenderer::describe(Builder<TrailRenderer>& t) {
     t.field("emitting", &TrailRenderer::emitting)
-        .field("time", &TrailRenderer::time)
+        .field("time", &TrailRenderer::time, 0, 600)  // seconds: bounds the points kept
         .field("width", &TrailRenderer::width)
-        .field("minVertexDistance", &TrailRenderer::minVertexDistance)
+        .field("minVertexDistance", &TrailRenderer::minVertexDistance, 0, 1e5)
         .field("alignment", &TrailRenderer::alignment)
         .field("material", &TrailRenderer::material)
         .property("positionCount", &TrailRenderer::positionCount)

@@ -38,6 +38,7 @@ void checkArg(const MethodInfo& m, const json& arg, DecodeContext& c) {
         case ArgKind::String: ok = arg.is_null() || arg.is_string(); break;
         case ArgKind::Bool: ok = arg.is_null() || arg.is_boolean() || arg == 0 || arg == 1; break;
         case ArgKind::Object: ok = arg.is_null() || arg.is_string(); break;
+        case ArgKind::Value: ok = false; break;  // vectors and argument lists are for the driver
     }
     if (!ok) {
         if (m.arg == ArgKind::None) c.fail("no argument: " + m.name + " takes none");

@@ -1,5 +1,8 @@
 #include "engine/ui/UiDriver.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -81,11 +84,14 @@ json uiTouch(const json& r) {
             if (i < 2) return fail(std::string("\"") + keys[i] + "\" (pixels from the lower-left corner) is missing");
             continue;
         }
-        if (!r[keys[i]].is_number()) return fail(std::string("\"") + keys[i] + "\" must be a number");
+        if (!r[keys[i]].is_number() || !(std::fabs(r[keys[i]].get<double>()) <= 1e9))
+            return fail(std::string("\"") + keys[i] + "\" must be a number of pixels, within a billion");
         v[i] = r[keys[i]].get<float>();
     }
+    // Read wide so that 2^32 is refused instead of wrapping to finger 0.
+    if (r["id"].is_number_unsigned() ? r["id"].get<unsigned long long>() > INT32_MAX : r["id"].get<long long>() < 0)
+        return fail("\"id\" must be a finger id from 0 to 2147483647");
     int id = r["id"].get<int>();
-    if (id < 0) return fail("\"id\" must be 0 or more");
     Input::setTouch(id, *phase, {v[0], v[1]}, {v[2], v[3]});
     return {{"ok", true}};
 }

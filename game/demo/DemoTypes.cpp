@@ -30,7 +30,7 @@ void Blinker::Toggle() {
 
 void Spawner::describe(Builder<Spawner>& t) {
     t.field("prefab", &Spawner::prefab).field("period", &Spawner::period).field("lifetime", &Spawner::lifetime);
-    t.field("maxCount", &Spawner::maxCount).field("spawned", &Spawner::spawned);
+    t.field("maxCount", &Spawner::maxCount, 0, 10000).field("spawned", &Spawner::spawned);
     t.method("SpawnOne", &Spawner::SpawnOne);
 }
 

@@ -37,6 +37,8 @@ void CarEffects::describe(Builder<CarEffects>& t) {
         .property("sqrDemRange", &CarEffects::sqrDemRange)
         .staticField("collisionBool", &CarEffects::collisionBool)
         .method("Repair", &CarEffects::Repair)
+        .method("OnMeshForce", static_cast<void (CarEffects::*)(glm::vec3, float)>(&CarEffects::OnMeshForce))
+        .method("OnMeshForce", static_cast<void (CarEffects::*)(glm::vec4)>(&CarEffects::OnMeshForce))
         .method("delay", &CarEffects::delay);
 }
 

@@ -17,6 +17,10 @@ struct Picture {
     int w = 0, h = 0;
     double mean = 0, spread = 0;
     unsigned char* px = nullptr;
+    Picture() = default;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    ~Picture() { stbi_image_free(px); }
 };
 
 bool load(const char* path, Picture& p) {
