@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/Driver.h"
+#include "app/ServiceCommands.h"
 #include "engine/core/Reflect.h"
 #include "engine/input/InputSystem.h"
 #include "engine/io/FileSceneSource.h"
@@ -41,6 +42,7 @@ void installSystems(Engine& engine, const AppOptions& options) {
     installAudio(engine, options.headless);
     // Headless keeps the null backend; a window puts the GL one in when it opens.
     installRenderer(engine);
+    installPlatformServices(engine, options);
 }
 
 void extendDriver(Driver& driver, Engine& engine) {
@@ -64,6 +66,7 @@ void extendDriver(Driver& driver, Engine& engine) {
         return {{"ok", true}, {"path", r["path"]}};
     });
     driver.addCommand("touch", [](const nlohmann::json& r) { return uiTouch(r); });
+    addServiceCommands(driver, engine);
     driver.addStateExtension([](Object& o, nlohmann::json& j) {
         nlohmann::json ui = describeUi(o);
         if (ui.is_object())

@@ -28,6 +28,23 @@
 #include "game/world/RotateObjects.h"
 #include "game/world/StuntRamp.h"
 #include "game/world/WaterCollision.h"
+#include "game/ads/AdManager.h"
+#include "game/garage/CameraRotator.h"
+#include "game/garage/CarCustomize.h"
+#include "game/garage/ColorobjectHolder.h"
+#include "game/garage/DialogPanel.h"
+#include "game/garage/LevelSelection.h"
+#include "game/garage/Manager.h"
+#include "game/garage/PlayerMat.h"
+#include "game/garage/RewardPlayer.h"
+#include "game/garage/RimColorChange.h"
+#include "game/garage/SafeAreaMob.h"
+#include "game/garage/Setting.h"
+#include "game/garage/Share.h"
+#include "game/garage/VehicleCustomisation.h"
+#include "game/garage/Watch3Ads.h"
+#include "game/garage/carSelection.h"
+#include "game/garage/fpsawake.h"
 
 namespace sk {
 
@@ -61,6 +78,24 @@ void registerGameTypes() {
     r.add<Destroy>();
     r.add<Timer>();
     r.add<CoinManager>();
+    // The garage, its shops and menus, and the advert wrapper.
+    r.add<AdManager>();
+    r.add<carSelection>();
+    r.add<Watch3Ads>();
+    r.add<CarCustomize>();
+    r.add<PlayerMat>();
+    r.add<RimColorChange>();
+    r.add<ColorobjectHolder>();
+    r.add<VehicleCustomisation>();
+    r.add<Manager>();
+    r.add<Setting>();
+    r.add<LevelSelection>();
+    r.add<fpsawake>();
+    r.add<SafeAreaMob>();
+    r.add<CameraRotator>();
+    r.add<RewardPlayer>();
+    r.add<Share>();
+    r.add<DialogPanel>();
 }
 
 }  // namespace sk

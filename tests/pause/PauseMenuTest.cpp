@@ -86,20 +86,20 @@ TEST_F(PauseMenuTest, LoadingCoverGoesAfterOneSecondOfGameTime) {
     EXPECT_FALSE(loading->activeSelf());
 }
 
-TEST_F(PauseMenuTest, LeavingForAGarageThatIsNotInTheBuildLogsAndPlaysOn) {
+TEST_F(PauseMenuTest, LeavingForTheGarageLoadsItWithTimeRunning) {
     engine.setSceneSource(std::make_unique<FileSceneSource>());
     PauseMenu& pm = pauseMenu();
     frames(70);
     ASSERT_FALSE(loading->activeSelf());
     pm.Pause();
     pm.LoadMenu();
-    EXPECT_TRUE(loggedError("\"Main Menu\""));
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(PauseMenu::gameIsPaused);
-    EXPECT_FALSE(panel->activeSelf());
-    EXPECT_FALSE(loading->activeSelf()) << "no cover over a game that goes on";
-    frames(2);
-    EXPECT_TRUE(engine.findObject("Pause Menu")) << "the scene was not replaced";
+    EXPECT_TRUE(loading->activeSelf()) << "the cover stays up until the garage replaces the scene";
+    frames(1);
+    EXPECT_EQ(engine.activeScene().name(), "Main Menu");
+    EXPECT_TRUE(engine.findObject("Garage"));
+    EXPECT_FALSE(engine.findObject("Pause Menu"));
 }
 
 TEST_F(PauseMenuTest, RestartReloadsTheSceneWithTimeRunning) {
