@@ -49,9 +49,10 @@ def ramp(name, x, z, yaw=0, up=True):
     return {"template": "jump_ramp", "name": name, "position": [x, 1.21, z], "rotation": [-14 if up else 14, yaw, 0]}
 
 
-def water(name, x, z, sx, sz, spawns):
+def water(name, x, z, sx, sz, spawns, top=0.0):
+    """A water volume 8 m deep below `top`: a car that sinks through it comes back at the first spawn point."""
     return {
-        "name": name, "tag": "Water", "position": [x, 0, z],
+        "name": name, "tag": "Water", "position": [x, top, z],
         "components": [
             {"type": "BoxCollider", "isTrigger": True, "size": [sx, 8, sz], "center": [0, -4, 0]},
             {"type": "WaterCollision", "waterSplash": "splash", "ranPos": False, "spawnPoints": spawns},
@@ -224,7 +225,7 @@ def level_hud(n, hint_text, price):
         "name": "Level HUD",
         "components": [FILL, {"type": "Canvas", "sortOrder": 2}, {"type": "GameManager"}],
         "children": [
-            label("Level Name", f"LEVEL {n}", 34, r=rect((0, 1), (0, 1), (0, 1), (90, -28), (260, 50))),
+            label("Level Name", f"LEVEL {n}", 30, r=rect((0, 1), (0, 1), (0, 1), (24, -84), (220, 44))),
             hint_button(), hint_panel, complete,
         ],
     }
@@ -246,6 +247,9 @@ def hint_button():
 def scene(n, title, about, world, start, goal_pos, goal_size, route, hint_text, hints=3, price=500, no_hint=False,
           reward=None, repeat=None, ground=True):
     objs = []
+    if not ground:
+        # No floor: everything stands over a sea, so a car that falls off anywhere comes back at the start.
+        objs.append(water("Sea", 0, 100, 500, 500, ["Start Points/Start"], top=-1.2))
     if ground:
         objs.append({"name": "Ground", "position": [0, -0.5, 0], "scale": [600, 1, 600],
                      "components": [{"type": "MeshFilter", "mesh": "box"}, {"type": "MeshRenderer", "material": "drift_grass"},
@@ -281,7 +285,8 @@ def levels():
     # 2. Up a ramp onto a plateau.
     L.append(dict(title="Up and Over", about="A ramp up onto a raised plateau; the flag waits at its far end.",
                   world=[road("Road", 0, 0, 0, 40), ramp("Ramp", 0, 50), box("Plateau", (0, 1.695, 83), (14, 3.39, 40), "stunt_track"),
-                         wall("West", -9, -8, -9, 104), wall("East", 9, -8, 9, 104)],
+                         wall("West", -9, -8, -9, 104), wall("East", 9, -8, 9, 104),
+                         box("Plateau End", (0, 4.59, 103.5), (18, 2.4, 1), "wall_barrier", tag="Metal")],
                   start=(0, 0.05, 0, 0), goal_pos=(0, 3.39, 94), goal_size=(10, 4, 8),
                   route=[(0, 0, 8), (0, 0, 42), (0, 3.4, 58), (0, 3.4, 90)], hint_text="Straight up the ramp, not too slow."))
     # 3. A walled bend to the right.
@@ -326,27 +331,25 @@ def levels():
                       wall("Row 1", -50, 15, 30, 15), wall("Row 2", -30, 40, 50, 40), wall("Row 3", -50, 65, 30, 65),
                       wall("Post 1", 0, 15, 0, 28), wall("Post 2", 10, 40, 10, 52)],
                   start=(-40, 0.05, 0, 90), goal_pos=(-40, 0, 78), goal_size=(10, 4, 10),
-                  route=[(-40, 0, 2), (40, 0, 2), (40, 0, 27), (-40, 0, 27), (-40, 0, 52), (40, 0, 52), (40, 0, 78), (-36, 0, 78)],
+                  route=[(-40, 0, 2), (40, 0, 2), (40, 0, 34), (-40, 0, 34), (-40, 0, 58), (40, 0, 58), (40, 0, 78), (-36, 0, 78)],
                   hint_text="Follow the open end of each row: right, left, right, left."))
     # 8. A narrow bridge with a small platform at its end, water all round.
     L.append(dict(title="Fine Stop", about="A ramp onto a narrow bridge over water, ending in a small platform.",
                   world=[box("Start Pad", (0, -0.5, 10), (20, 1, 40), "drift_grass"), road("Pad Road", 0, 0, 0, 26, 8),
                          ramp("Ramp", 0, 37), box("Bridge", (0, 1.695, 70), (6, 3.39, 52), "stunt_track"),
-                         box("Platform", (0, 1.695, 102), (12, 3.39, 12), "stunt_track"),
-                         water("Lake", 0, 80, 200, 120, ["Start Points/Start"])],
+                         box("Platform", (0, 1.695, 102), (12, 3.39, 12), "stunt_track")],
                   start=(0, 0.05, 0, 0), goal_pos=(0, 3.39, 103), goal_size=(8, 4, 8),
                   route=[(0, 0, 8), (0, 0, 29), (0, 3.4, 45), (0, 3.4, 96), (0, 3.4, 102)],
                   hint_text="Keep to the middle of the bridge and brake on the platform.", ground=False))
     # 9. Rooftops: up a ramp, across three roofs with gaps.
-    L.append(dict(title="Rooftops", about="Up a ramp to the first roof and over two gaps to the third; the street is flooded.",
+    L.append(dict(title="Rooftops", about="Up a ramp to the first roof and over two gaps to the third, where the flag stands short of the edge; the street is flooded.",
                   world=[box("Start Pad", (0, -0.5, 10), (20, 1, 40), "drift_grass"), road("Pad Road", 0, 0, 0, 26, 8),
                          ramp("Ramp", 0, 37), box("Roof 1", (0, 1.695, 64), (16, 3.39, 40), "stunt_track"),
                          box("Roof 2", (0, 1.695, 100), (16, 3.39, 24), "stunt_track"),
-                         box("Roof 3", (6, 1.695, 136), (28, 3.39, 34), "stunt_track"),
-                         water("Street", 0, 90, 200, 160, ["Start Points/Start"])],
-                  start=(0, 0.05, 0, 0), goal_pos=(12, 3.39, 142), goal_size=(8, 4, 8),
-                  route=[(0, 0, 8), (0, 0, 29), (0, 3.4, 45), (0, 3.4, 112), (0, 3.4, 130), (10, 3.4, 140)],
-                  hint_text="Keep your speed over the gaps, then turn right on the last roof.", ground=False))
+                         box("Roof 3", (6, 1.695, 136), (28, 3.39, 34), "stunt_track")],
+                  start=(0, 0.05, 0, 0), goal_pos=(0, 3.39, 138), goal_size=(10, 4, 10),
+                  route=[(0, 0, 8), (0, 0, 29), (0, 3.4, 45), (0, 3.4, 112), (0, 3.4, 134)],
+                  hint_text="Keep your speed over the gaps, then brake hard on the last roof.", ground=False))
     # 10. The gauntlet: hammers, a water jump and a bend.
     L.append(dict(title="Gauntlet", about="Hammers, then a jump over water, then a hard left to the flag.",
                   world=[road("Road", 0, 0, 0, 52), box("Near Bank", (0, -0.5, 22), (40, 1, 76), "drift_grass"),
