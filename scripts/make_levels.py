@@ -66,13 +66,14 @@ def water(name, x, z, sx, sz, spawns, top=0.0):
     }
 
 
-def gantry(name, z, speed=3):
+def gantry(name, z, speed=3, x=0.0):
+    """Two hammers swinging in opposite phase under a beam across the road; x moves one over the middle."""
     base = f"World/{name}"
     posts = [box("Post West", (-8, 4.75, 0), (0.6, 9.5, 0.6), "stunt_steel"),
              box("Post East", (8, 4.75, 0), (0.6, 9.5, 0.6), "stunt_steel"),
              box("Beam", (0, 9.6, 0), (16.6, 0.5, 0.6), "stunt_steel", collider=False)]
     return {
-        "name": name, "position": [0, 0, z],
+        "name": name, "position": [x, 0, z],
         "components": [{"type": "DeadlyHammers", "hammer_1": [f"{base}/Hammer West"], "hammer_2": [f"{base}/Hammer East"],
                         "speed": speed, "radius": 80}],
         "children": posts + [{"template": "hammer", "name": "Hammer West", "position": [-2.6, 8.7, 0]},
@@ -299,7 +300,7 @@ def levels():
     # 4. Hammers swinging across the road.
     L.append(dict(title="Hammer Alley", about="Three gantries of swinging hammers over the road; time the runs.",
                   world=[road("Road", 0, 0, 0, 150), wall("West", -9, -8, -9, 160), wall("East", 9, -8, 9, 160),
-                         wall("End", -9, 161, 9, 161), gantry("Gantry 1", 40), gantry("Gantry 2", 75, 3.5), gantry("Gantry 3", 110, 4)],
+                         wall("End", -9, 161, 9, 161), gantry("Gantry 1", 40, 3, 2.6), gantry("Gantry 2", 75, 3.5, -2.6), gantry("Gantry 3", 110, 4, 2.6)],
                   start=(0, 0.05, 0, 0), goal_pos=(0, 0, 142), goal_size=(10, 4, 8),
                   route=[(0, 0, 8), (0, 0, 40), (0, 0, 75), (0, 0, 110), (0, 0, 138)],
                   hint_text="Go as a hammer swings away; the edges are safest."))
@@ -353,7 +354,7 @@ def levels():
     # 10. The gauntlet: hammers, a water jump and a bend.
     L.append(dict(title="Gauntlet", about="Hammers, then a jump over water, then a hard left to the flag.",
                   world=[road("Road", 0, 0, 0, 52), box("Near Bank", (0, -0.5, 22), (40, 1, 76), "drift_grass"),
-                         wall("West", -9, -8, -9, 50), wall("East", 9, -8, 9, 50), gantry("Gantry 1", 25, 4),
+                         wall("West", -9, -8, -9, 50), wall("East", 9, -8, 9, 50), gantry("Gantry 1", 25, 4, -2.6),
                          ramp("Take-off", 0, 64), water("Pool", 0, 82, 40, 36, ["Start Points/Start"]),
                          ramp("Landing", 0, 100, up=False), box("Far Bank", (-20, -0.5, 140), (80, 1, 80), "drift_grass"),
                          road("Far Road", 0, 107, 0, 140), road("Last Road", 0, 140, -50, 140),
