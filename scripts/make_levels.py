@@ -233,10 +233,10 @@ def level_hud(n, hint_text, price):
 
 
 def hint_button():
-    """The HUD's hint button, at the end of the drive HUD's row of top-right buttons."""
+    """The HUD's hint button, under the pause button at the top right."""
     return {
         "name": "Hint",
-        "components": [rect((1, 1), (1, 1), (1, 1), (-564, -20), (96, 72)),
+        "components": [rect((1, 1), (1, 1), (1, 1), (-24, -104), (96, 72)),
                        {"type": "Image", "color": [0.16, 0.5, 0.62, 0.9], "sprite": "hud_button"},
                        {"type": "Button", "onClick": [
                            {"target": "Goal", "component": "LevelManager", "method": "Hint"},
