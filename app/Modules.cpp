@@ -4,6 +4,7 @@
 
 #include "app/Driver.h"
 #include "app/ServiceCommands.h"
+#include "app/ScreenPoint.h"
 #include "engine/core/Reflect.h"
 #include "engine/input/InputSystem.h"
 #include "engine/io/FileSceneSource.h"
@@ -67,6 +68,7 @@ void extendDriver(Driver& driver, Engine& engine) {
     });
     driver.addCommand("touch", [](const nlohmann::json& r) { return uiTouch(r); });
     addServiceCommands(driver, engine);
+    driver.addCommand("screenpoint", [&engine](const nlohmann::json& r) { return screenPoint(engine, r); });
     driver.addStateExtension([](Object& o, nlohmann::json& j) {
         nlohmann::json ui = describeUi(o);
         if (ui.is_object())

@@ -7,6 +7,7 @@
 
 #include "app/GlWindow.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/Module.h"
@@ -89,6 +90,14 @@ int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()>
                 (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
                 applySize(*window, *renderer);
             if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) window->toggleFullscreen();
+            // Another window in front, or the game minimised: play stops until the player comes back and resumes.
+            if (e.type == SDL_WINDOWEVENT) {
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                    e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    Input::setFocus(false);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    Input::setFocus(true);
+            }
             SdlInput::feed(e);
         }
         if (!running) break;

@@ -13,7 +13,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", o.headless, "Run without a window, GL or audio device");
     cli.add_option("--script", o.script, "Scripted driver: one JSON request per line from FILE ('-' for standard input)");
     cli.add_option("--scene", o.scene, "First scene (default: the first in the scene list)");
-    cli.add_option("--prefs", o.prefs, "Preferences store file (':memory:' keeps nothing; default: the user's data folder)");
+    cli.add_option("--prefs", o.prefs, "Preferences store file (':memory:' keeps nothing; default: the user's data folder)")
+        ->check(CLI::Validator(
+            [](std::string& path) { return path.empty() ? std::string("an empty path names no store file") : std::string(); },
+            "PATH"));
     cli.add_option("--seed", o.seed, "Seed of the random generator")->check(CLI::NonNegativeNumber);
     cli.add_option("--frame-time", o.frameTime, "Frame time of headless runs, seconds")->check(CLI::Range(1e-4, 1.0));
     cli.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);

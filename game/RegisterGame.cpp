@@ -7,6 +7,7 @@
 #include "game/vehicle/Controller.h"
 #include "game/vehicle/EasySuspension.h"
 #include "game/vehicle/InputManager.h"
+#include "game/vehicle/ControlSchemeLabel.h"
 #include "game/vehicle/LightningForAll.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraLerp.h"
@@ -18,6 +19,13 @@
 #include "game/play/PauseMenu.h"
 #include "game/play/TerrainCheck.h"
 #include "game/vehicle/CarAudio.h"
+// The city: traffic, boats, lamps.
+#include "game/city/CityBlock.h"
+#include "game/city/LampRePos.h"
+#include "game/traffic/AIController.h"
+#include "game/traffic/BoatAI.h"
+#include "game/traffic/GizmoPAth.h"
+#include "game/traffic/RandomColor.h"
 #include "game/play/CoinManager.h"
 #include "game/play/Timer.h"
 #include "game/world/DeadlyHammers.h"
@@ -56,6 +64,7 @@ void registerGameTypes() {
     r.add<InputManager>();
     r.add<EasySuspension>();
     r.add<LightningForAll>();
+    r.add<ControlSchemeLabel>();
     r.add<CarAudio>();
     r.add<CameraController>();
     r.add<CameraSwitch>();
@@ -69,6 +78,13 @@ void registerGameTypes() {
     r.add<SkidMarks>();
     r.add<EffectAnimation>();
     r.add<GameControl>();
+    // The city: traffic, boats, lamps.
+    r.add<AIController>();
+    r.add<BoatAI>();
+    r.add<RandomColor>();
+    r.add<GizmoPAth>();
+    r.add<LampRePos>();
+    r.add<CityBlock>();
     // The world's kit: surfaces, recovery, hazards, props, the countdown and the coins.
     r.add<ParticleEffects>();
     r.add<WaterCollision>();

@@ -10,6 +10,7 @@ packages=(
   libfontconfig-dev fontconfig fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
+  python3 python3-matplotlib
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/storage/Prefs.h"
+#include "engine/storage/PrefsDatabase.h"
 
 namespace {
 
@@ -164,5 +165,27 @@ void BM_FlushAfterOneWrite(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FlushAfterOneWrite)->Unit(benchmark::kMillisecond);
+
+// Opening a garage's store at start-up: the look at the file alone, the look with its log when one is there, the
+// row checks and the start-up save.
+void BM_OpenStore(benchmark::State& state) {
+    BenchStore store;
+    const std::string path = store.prefs->path();
+    store.prefs.reset();
+    for (auto _ : state) benchmark::DoNotOptimize(Prefs::open(path));
+}
+BENCHMARK(BM_OpenStore)->Unit(benchmark::kMillisecond);
+
+// One last good copy of that store, as the writer thread makes it every few minutes and at closing.
+void BM_LastGoodCopy(benchmark::State& state) {
+    BenchStore store;
+    const std::string path = store.prefs->path();
+    store.prefs.reset();
+    sk::PrefsDatabase db(path);
+    std::string error;
+    for (auto _ : state)
+        if (!db.backup(error)) state.SkipWithError(error.c_str());
+}
+BENCHMARK(BM_LastGoodCopy)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -27,7 +27,15 @@ struct State {
     bool mousePresent = false;
     bool mouseDown[3] = {false, false, false}, mousePressed[3] = {}, mouseReleased[3] = {};
     bool mousePending[3] = {false, false, false}, mousePendingSet[3] = {};
+    Input::Rumble rumble;
+    bool focused = true, focusLostPending = false, focusLost = false;
+    bool touchScreen = false;
 };
+
+std::function<void(float, float, float)>& rumbleHandler() {
+    static std::function<void(float, float, float)> h;
+    return h;
+}
 
 State& s() {
     static State st;
@@ -80,6 +88,13 @@ float Input::getAxisRaw(std::string_view name) {
         if (!a.gamepadAxis.empty()) {
             auto p = st.padAxes.find(a.gamepadAxis);
             if (p != st.padAxes.end() && std::abs(p->second) > a.deadZone && v == 0.0f) v = a.invertGamepadAxis ? -p->second : p->second;
+        }
+        if (v == 0.0f && a.gamepadTriggers.size() == 2) {
+            auto pressed = [&](const std::string& trigger) {
+                auto t = st.padAxes.find(trigger);
+                return t != st.padAxes.end() && t->second > a.deadZone ? t->second : 0.0f;
+            };
+            v = pressed(a.gamepadTriggers[0]) - pressed(a.gamepadTriggers[1]);
         }
         return std::clamp(v, -1.0f, 1.0f);
     }
@@ -149,6 +164,8 @@ void Input::beginFrame() {
     auto& st = s();
     st.pressedThisFrame.clear();
     st.releasedThisFrame.clear();
+    st.focusLost = st.focusLostPending;
+    st.focusLostPending = false;
     // A tapped key is down for exactly one frame: released at the start of the next.
     for (const auto& k : st.tapRelease)
         if (!st.pendingDown.count(k) && st.down.erase(k)) st.releasedThisFrame.insert(k);
@@ -189,6 +206,31 @@ void Input::beginFrame() {
     st.pendingTouches.clear();
 }
 
+bool Input::hasFocus() { return s().focused; }
+bool Input::hasTouchScreen() { return s().touchScreen; }
+void Input::setTouchScreen(bool present) { s().touchScreen = present; }
+bool Input::focusLostThisFrame() { return s().focusLost; }
+
+void Input::setFocus(bool focused) {
+    State& st = s();
+    if (st.focused && !focused) st.focusLostPending = true;
+    st.focused = focused;
+}
+
+void Input::rumble(float low, float high, float seconds) {
+    low = std::clamp(low, 0.0f, 1.0f);
+    high = std::clamp(high, 0.0f, 1.0f);
+    seconds = std::max(seconds, 0.0f);
+    Rumble& r = s().rumble;
+    r.low = low, r.high = high, r.seconds = seconds;
+    ++r.count;
+    if (rumbleHandler()) rumbleHandler()(low, high, seconds);
+}
+
+Input::Rumble Input::lastRumble() { return s().rumble; }
+
+void Input::setRumbleHandler(std::function<void(float, float, float)> handler) { rumbleHandler() = std::move(handler); }
+
 void Input::reset() {
     auto axes = std::move(s().axes);
     s() = State{};
@@ -224,6 +266,10 @@ void Input::loadConfig(const std::string& assetName) {
             else if (k == "positive") c.positiveKeys = strings(it.value(), kp);
             else if (k == "negative") c.negativeKeys = strings(it.value(), kp);
             else if (k == "gamepadButtons") c.gamepadButtons = strings(it.value(), kp);
+            else if (k == "gamepadTriggers") {
+                c.gamepadTriggers = strings(it.value(), kp);
+                if (c.gamepadTriggers.size() != 2) throw DataError(file, kp, "two trigger names, the positive one first");
+            }
             else if (k == "gamepadAxis") {
                 if (!it.value().is_string()) throw DataError(file, kp, "an axis name (\"leftx\")");
                 c.gamepadAxis = it.value().get<std::string>();
@@ -234,7 +280,7 @@ void Input::loadConfig(const std::string& assetName) {
                 if (!it.value().is_number()) throw DataError(file, kp, "a number");
                 c.deadZone = it.value().get<float>();
             } else {
-                throw DataError(file, kp, "an axis key (name, positive, negative, gamepadAxis, invert, deadZone, gamepadButtons)");
+                throw DataError(file, kp, "an axis key (name, positive, negative, gamepadAxis, invert, deadZone, gamepadButtons, gamepadTriggers)");
             }
         }
         axes.push_back(std::move(c));

@@ -2,6 +2,7 @@
 // engine/input: named axes, keys gone down this frame, touches with phase and movement, the accelerometer and
 // gamepads — fed by the platform (SDL events) or by the scripted driver, read by game code.
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -29,6 +30,9 @@ struct AxisConfig {
     std::vector<std::string> gamepadButtons;              // SDL game controller button names ("a", "x"), positive
     std::string gamepadAxis;                              // SDL game controller axis name ("leftx", "lefty")
     bool invertGamepadAxis = false;
+    // Two SDL game controller triggers (0..1 each): the first pushes the axis up, the second down, by how far
+    // they are pressed, when the stick and the keys leave it at 0.
+    std::vector<std::string> gamepadTriggers;
     float deadZone = 0.2f;
 };
 
@@ -55,6 +59,24 @@ public:
     static bool getMouseButtonDown(int button);
     static bool getMouseButtonUp(int button);
 
+    // Whether the window has the player's attention (focused and not minimised). Going away is an edge of its
+    // own, seen for one frame like a key going down.
+    static bool hasFocus();
+    // Whether the device has a touch screen (phones, tablets); a desktop has none.
+    static bool hasTouchScreen();
+    static bool focusLostThisFrame();
+
+    // --- feedback ------------------------------------------------------------------------------------------
+    // Shakes the gamepads' motors (0..1 each) for a while; a new request replaces the one running. Without a
+    // platform that rumbles it is only remembered, for the driver and tests.
+    struct Rumble {
+        float low = 0.0f, high = 0.0f, seconds = 0.0f;
+        int count = 0;  // requests since the start (or the last reset)
+    };
+    static void rumble(float low, float high, float seconds);
+    static Rumble lastRumble();
+    static void setRumbleHandler(std::function<void(float low, float high, float seconds)> handler);
+
     // --- feeding (platform and driver) ----------------------------------------------------------------------
     static void setKey(std::string_view key, bool down);
     // Holds a key down for exactly one frame.
@@ -66,6 +88,8 @@ public:
     static void setTouch(int fingerId, TouchPhase phase, glm::vec2 position, glm::vec2 delta);
     static void setMouse(glm::vec2 position, bool present = true);
     static void setMouseButton(int button, bool down);
+    static void setFocus(bool focused);
+    static void setTouchScreen(bool present);
     // Start of a frame: what went down or up since the last frame becomes this frame's edges; ended touches drop.
     static void beginFrame();
     static void reset();

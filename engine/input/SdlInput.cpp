@@ -150,10 +150,18 @@ void SdlInput::open() {
                     break;
                 }
             }
+    Input::setTouchScreen(SDL_GetNumTouchDevices() > 0);
+    Input::setRumbleHandler([](float low, float high, float seconds) {
+        auto motor = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.0f, 1.0f) * 65535.0f); };
+        const Uint32 ms = static_cast<Uint32>(std::min(seconds, 10.0f) * 1000.0f);
+        // A pad without motors says so and is left alone.
+        for (auto& [id, pad] : s().pads) SDL_GameControllerRumble(pad, motor(low), motor(high), ms);
+    });
 }
 
 void SdlInput::close() {
     auto& st = s();
+    Input::setRumbleHandler(nullptr);
     if (st.accel) SDL_SensorClose(st.accel);
     st.accel = nullptr;
     std::vector<SDL_JoystickID> ids;

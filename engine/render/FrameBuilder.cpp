@@ -211,6 +211,7 @@ void FrameBuilder::build(RenderFrame& frame, int width, int height, RenderStats&
         DynamicDraw d;
         d.material = p->material.get();
         d.particles = true;
+        d.additive = p->additive;
         addParticles(*p, right, up, d);
         frame.dynamic.push_back(std::move(d));
     }

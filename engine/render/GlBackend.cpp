@@ -268,6 +268,8 @@ void GlBackend::State::drawDynamic(const RenderFrame& f, bool particles) {
         bool tex = d.material && d.material->texture;
         glUniform1i(hasTexLoc, tex ? 1 : 0);
         glUniform1i(softLoc, particles ? 1 : 0);
+        if (d.additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glBindTexture(GL_TEXTURE_2D, textures.get(tex ? d.material->texture.get() : nullptr));
         dynScratch.resize(d.positions.size() * 9);
         for (std::size_t i = 0; i < d.positions.size(); ++i) {

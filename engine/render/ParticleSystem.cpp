@@ -24,6 +24,7 @@ void ParticleSystem::describe(Builder<ParticleSystem>& t) {
         .field("shapeRadius", &ParticleSystem::shapeRadius)
         .field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
         .field("fadeOut", &ParticleSystem::fadeOut)
+        .field("additive", &ParticleSystem::additive)
         .field("simulationSpace", &ParticleSystem::simulationSpace)
         .field("randomSeed", &ParticleSystem::randomSeed)
         .field("material", &ParticleSystem::material)

@@ -35,6 +35,7 @@ public:
     float shapeRadius = 0.1f;         // metres: particles start on a disc of this radius across +Z
     float sizeOverLifetime = 1.0f;    // size at the end of a particle's life, as a multiple of its start size
     bool fadeOut = true;              // alpha falls to 0 over a particle's life
+    bool additive = false;            // adds its light to what is behind it (sparks, flames) instead of covering it
     SimulationSpace simulationSpace = SimulationSpace::World;
     std::uint32_t randomSeed = 0;     // 0: derived from the object's path, so each emitter differs but repeats
     std::shared_ptr<Material> material;  // nullptr: a soft white puff

@@ -27,6 +27,7 @@ struct MeshDraw {
 struct DynamicDraw {
     const Material* material = nullptr;  // nullptr: the default for its kind
     bool particles = false;              // soft round sprites rather than flat ribbons
+    bool additive = false;               // blended by adding light
     std::vector<glm::vec3> positions;
     std::vector<glm::vec2> uvs;
     std::vector<glm::vec4> colors;

@@ -17,9 +17,9 @@ std::atomic<Prefs*> g_current{nullptr};
 
 }  // namespace
 
-std::unique_ptr<Prefs> Prefs::open(const std::string& path) {
-    if (path == ":memory:") return std::unique_ptr<Prefs>(new Prefs(path, nullptr));
-    return std::unique_ptr<Prefs>(new Prefs(path, std::make_unique<PrefsDatabase>(path)));
+std::unique_ptr<Prefs> Prefs::open(const std::string& path, std::chrono::milliseconds backupInterval) {
+    if (path == ":memory:") return std::unique_ptr<Prefs>(new Prefs(path, nullptr, backupInterval));
+    return std::unique_ptr<Prefs>(new Prefs(path, std::make_unique<PrefsDatabase>(path), backupInterval));
 }
 
 std::string Prefs::defaultPath() {
@@ -36,7 +36,8 @@ std::string Prefs::defaultPath() {
     return (fs::path(home) / ".local" / "share" / "skidline" / "prefs.db").string();
 }
 
-Prefs::Prefs(std::string path, std::unique_ptr<PrefsDatabase> db) : path_(std::move(path)), db_(std::move(db)) {
+Prefs::Prefs(std::string path, std::unique_ptr<PrefsDatabase> db, std::chrono::milliseconds backupInterval)
+    : path_(std::move(path)), backupInterval_(backupInterval), db_(std::move(db)) {
     if (!db_) return;
     for (auto& [key, value] : db_->takeLoaded()) values_.emplace(std::move(key), value);
     writer_ = std::thread(&Prefs::writerLoop, this);
@@ -100,19 +101,30 @@ std::uint64_t Prefs::savesCommitted() const {
     return commits_;
 }
 
+std::uint64_t Prefs::backupsWritten() const {
+    std::lock_guard lock(mutex_);
+    return backups_;
+}
+
 void Prefs::writerLoop() {
+    using Clock = std::chrono::steady_clock;
     std::unordered_map<const std::string*, int32_t> unsaved;  // latest value of each key not yet committed
     std::vector<Pending> batch;
     std::vector<PrefsRow> rows;
     bool failing = false;
+    // A store without a copy of itself gets one at once; after that, a copy follows saves every backupInterval_.
+    bool copyWanted = db_->copyOutdated();
+    auto nextCopy = Clock::now();
     std::unique_lock lock(mutex_);
     for (;;) {
+        auto due = [&] { return stop_ || flushWanted_ || !pending_.empty(); };
         if (failing) {
             wake_.wait_for(lock, retryDelay, [&] { return stop_ || flushWanted_; });
         } else {
-            wake_.wait(lock, [&] { return stop_ || flushWanted_ || !pending_.empty(); });
+            if (copyWanted) wake_.wait_until(lock, nextCopy, due);
+            else wake_.wait(lock, due);
             // Let a burst gather; a flush or shutdown goes at once.
-            wake_.wait_for(lock, writeDelay, [&] { return stop_ || flushWanted_; });
+            if (!pending_.empty()) wake_.wait_for(lock, writeDelay, [&] { return stop_ || flushWanted_; });
         }
         const bool sync = flushWanted_;
         const bool stopping = stop_;
@@ -142,11 +154,23 @@ void Prefs::writerLoop() {
             synced = db_->checkpoint(error);
             if (!synced) Log::warn("preferences store '{}': saved, but not synced to the device: {}", path_, error);
         }
+        if (committed && !copyWanted) {
+            copyWanted = true;
+            nextCopy = Clock::now() + backupInterval_;
+        }
+        bool copied = false;
+        if (ok && copyWanted && (stopping || Clock::now() >= nextCopy)) {
+            copied = db_->backup(error);
+            if (copied) copyWanted = false;
+            else Log::warn("preferences store '{}': cannot write its last good copy: {}", path_, error);
+            nextCopy = Clock::now() + backupInterval_;
+        }
 
         lock.lock();
         if (ok) saved_ = upTo;
         if (synced) synced_ = upTo;
         if (committed) ++commits_;
+        if (copied) ++backups_;
         if (sync) ++syncRounds_;
         settled_.notify_all();
         if (stopping) return;

@@ -20,7 +20,8 @@ namespace sk {
 class PrefsDatabase;
 
 // Reads and writes touch only memory. A writer thread saves changes in one transaction about writeDelay after
-// they happen, so a crash loses at most the last fraction of a second; flush() waits for everything. One
+// they happen, so a crash loses at most the last fraction of a second; flush() waits for everything. The writer
+// also keeps a last good copy of the file beside it, from which values that fail their check are restored. One
 // namespace, case-sensitive keys, no deletes. Use a store from one thread at a time (the main thread); only the
 // writer thread runs beside it.
 class Prefs {
@@ -29,10 +30,14 @@ public:
     static constexpr std::chrono::milliseconds writeDelay{50};
     // After a failed save the writer keeps the changes and tries again this often.
     static constexpr std::chrono::milliseconds retryDelay{1000};
+    // While changes are being saved, the writer refreshes the store's last good copy this often, and at closing.
+    static constexpr std::chrono::milliseconds defaultBackupInterval{std::chrono::minutes(3)};
 
-    // Opens (or creates, with its folders) the store at path; ":memory:" keeps nothing on disk. A damaged file is
-    // moved aside with a warning in the log. Throws StorageError when the location cannot be created or written.
-    static std::unique_ptr<Prefs> open(const std::string& path);
+    // Opens (or creates, with its folders) the store at path; ":memory:" keeps nothing on disk. A damaged or foreign
+    // file is moved aside with a warning in the log (see PrefsDatabase). Throws StorageError when the location cannot
+    // be created or written, or its mode says read-only.
+    static std::unique_ptr<Prefs> open(const std::string& path,
+                                       std::chrono::milliseconds backupInterval = defaultBackupInterval);
     // $XDG_DATA_HOME/skidline/prefs.db, else ~/.local/share/skidline/prefs.db.
     static std::string defaultPath();
 
@@ -52,6 +57,8 @@ public:
     bool inMemory() const { return !db_; }
     // Transactions the writer has committed so far.
     std::uint64_t savesCommitted() const;
+    // Last good copies the writer has written so far.
+    std::uint64_t backupsWritten() const;
 
     // The store game code uses. Throws StorageError when none is installed. A store that is destroyed while
     // installed uninstalls itself.
@@ -68,10 +75,11 @@ private:
         std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
 
-    Prefs(std::string path, std::unique_ptr<PrefsDatabase> db);
+    Prefs(std::string path, std::unique_ptr<PrefsDatabase> db, std::chrono::milliseconds backupInterval);
     void writerLoop();
 
     std::string path_;
+    std::chrono::milliseconds backupInterval_;
     std::unique_ptr<PrefsDatabase> db_;  // null for ":memory:"; used only by the writer thread once it runs
     std::unordered_map<std::string, int32_t, KeyHash, std::equal_to<>> values_;  // main thread only
 
@@ -85,6 +93,7 @@ private:
     std::uint64_t synced_ = 0;      // of those, committed and synced to the device
     std::uint64_t commits_ = 0;     // transactions committed
     std::uint64_t syncRounds_ = 0;  // writer rounds that served a flush
+    std::uint64_t backups_ = 0;     // last good copies written
     bool flushWanted_ = false;
     bool stop_ = false;
     std::thread writer_;

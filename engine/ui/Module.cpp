@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -21,6 +22,7 @@ void registerUiTypes() {
     r.add<Image>();
     r.add<Text>();
     r.add<Button>();
+    r.add<SafeArea>();
     Assets::addLoader<Sprite>("sprite", [](const std::string& name) -> std::shared_ptr<Sprite> {
         std::string path;
         try {

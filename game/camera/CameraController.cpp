@@ -1,9 +1,13 @@
 #include "game/camera/CameraController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/math/Math.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 
@@ -30,9 +34,11 @@ void CameraController::describe(Builder<CameraController>& t) {
         .field("lerptime", &CameraController::lerptime)
         .staticField("Shake", &CameraController::Shake)
         .field("cameraRotationSpeed", &CameraController::cameraRotationSpeed)
+        .field("clearance", &CameraController::clearance)
         .property("originalpos", &CameraController::originalpos)
         .property("look", &CameraController::look)
-        .method("CameraShake", &CameraController::CameraShake);
+        .method("CameraShake", &CameraController::CameraShake)
+        .method("KeepInSight", &CameraController::KeepInSight);
 }
 
 void CameraController::onCreate() {
@@ -67,7 +73,28 @@ void CameraController::onPhysicsStep() {
     rig.setRotation(look_);
 
     CameraShake();
+    CrashJolt();
+    KeepInSight();
 }
+
+void CameraController::Jolt(float metres) { crashJolt = std::max(crashJolt, metres); }
+
+// Each step throws the camera a fresh random way by the jolt left, which halves about every 0.07 s; the easing of
+// CameraShake brings it home again.
+void CameraController::CrashJolt() {
+    constexpr float kDecay = 10.0f;  // 1/s
+    if (crashJolt < 1e-3f) {
+        crashJolt = 0.0f;
+        return;
+    }
+    const float dt = Time::deltaTime();
+    Transform& cam = carCam_->transform();
+    cam.setLocalPosition(cam.localPosition() + Random::global().insideUnitSphere() * crashJolt);
+    crashJolt *= std::exp(-kDecay * dt);
+}
+
+// The car has moved in this frame's physics steps since the last look: check again before the picture is drawn.
+void CameraController::onLateFrame() { KeepInSight(); }
 
 void CameraController::CameraShake() {
     const float dt = Time::deltaTime();
@@ -79,6 +106,43 @@ void CameraController::CameraShake() {
     } else {
         cam.setLocalPosition(c + (originalpos_ - c) * clamp01(dt * cameraRotationSpeed));
     }
+}
+
+void CameraController::KeepInSight() {
+    PhysicsWorld* world = PhysicsWorld::current();
+    if (!world || !carPhysics_) return;
+    Transform& cam = carCam_->transform();
+    const glm::vec3 target = carPhysics_->worldCenterOfMass();
+    const glm::vec3 eye = cam.position();
+    // In sight when a ray from the point to the car meets the car first. A ray that starts inside a collider
+    // meets nothing at all, so a point inside a wall is out of sight too.
+    auto inSight = [&](glm::vec3 from) {
+        const glm::vec3 d = target - from;
+        const float length = glm::length(d);
+        if (length < 1e-3f) return true;
+        RaycastHit hit;
+        return world->raycast(from, d, length, hit) && hit.body.get() == carPhysics_.get();
+    };
+    if (inSight(eye)) return;
+    // Walk in from the camera to the first point that sees the car, then narrow down to the edge of what
+    // blocks the view and keep a little clear of it.
+    constexpr int kSamples = 16;
+    float blocked = 0.0f, clear = 1.0f;
+    for (int i = 1; i < kSamples; ++i) {
+        const float t = static_cast<float>(i) / kSamples;
+        if (inSight(eye + (target - eye) * t)) {
+            clear = t;
+            break;
+        }
+        blocked = t;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const float mid = 0.5f * (blocked + clear);
+        (inSight(eye + (target - eye) * mid) ? clear : blocked) = mid;
+    }
+    const float full = glm::length(target - eye);
+    const float t = std::min(clear + clearance / std::max(full, 1e-3f), 1.0f);
+    cam.setPosition(eye + (target - eye) * t);
 }
 
 }  // namespace sk

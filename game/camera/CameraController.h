@@ -19,17 +19,26 @@ public:
     float lerptime = 0.0f;                            // 1/s: how fast the rig closes on the car (0: never moves)
     static inline bool Shake = false;                 // set by the tyre marks each physics step while the car skids
     static constexpr float shakeStrenght = 0.5f;      // m per second of shaking, at most, per step
+    static inline float crashJolt = 0.0f;             // m: a crash's throw of the camera, dying away (see Jolt)
     static constexpr float rotationThreshold = 6.0f;  // m/s: below it the rig looks along the car's nose
     float cameraRotationSpeed = 5.0f;                 // 1/s: turn rate towards the travel, and the shake's way back
+    float clearance = 0.3f;                           // m kept between the camera and scenery it is pulled in front of
 
     static void describe(Builder<CameraController>& t);
 
     void onCreate() override;
     void onStart() override;
     void onPhysicsStep() override;
+    void onLateFrame() override;
 
     // Run at the end of every physics step: shake the camera, or ease it back to its rest position.
     void CameraShake();
+    // Pulls the camera in along a ray from the car when scenery stands between them; the shake's easing back to
+    // rest then lets it out again once the way is clear.
+    void KeepInSight();
+    // A crash throws the camera by up to `metres`; the throw dies away over a few tenths of a second. The
+    // strongest of overlapping crashes wins.
+    static void Jolt(float metres);
 
     Ref<Object> rootNode() const { return rootNode_; }
     Ref<Object> carCam() const { return carCam_; }
@@ -39,6 +48,8 @@ public:
     glm::quat look() const { return look_; }                // the rig's rotation after the last step
 
 private:
+    void CrashJolt();
+
     Ref<Object> rootNode_;
     Ref<Object> carCam_;
     Ref<Object> car_;

@@ -9,6 +9,7 @@
 #include "engine/io/Prefab.h"
 #include "engine/math/Math.h"
 #include "engine/render/MeshFilter.h"
+#include "game/camera/CameraController.h"
 #include "game/effects/MeshDent.h"
 #include "game/effects/OneShotEffect.h"
 
@@ -68,7 +69,9 @@ void CarEffects::onCollisionEnter(const Collision& collision) {
     invoke("delay", kCollisionHold);
     throwSparks(collision);
     playCrash();
-    if (!collision.contacts.empty()) OnMeshForce(collision.contacts[0].point, strengthOf(collision));
+    const float strength = strengthOf(collision);
+    feelCrash(strength);
+    if (!collision.contacts.empty()) OnMeshForce(collision.contacts[0].point, strength);
 }
 
 float CarEffects::strengthOf(const Collision& collision) const {
@@ -90,6 +93,13 @@ void CarEffects::throwSparks(const Collision& collision) {
     if (other->compareTag("Metal")) spark = CrashSpark.get();
     else if (other->compareTag("Rock")) spark = CrashRockSpark.get();
     if (spark) OneShotEffect::spawn(*spark, collision.contacts[0].point);
+}
+
+// A crash lands harder than a skid: it throws the chase camera and shakes the gamepad, both by its strength.
+void CarEffects::feelCrash(float strength) {
+    strength = unitOrZero(strength);
+    CameraController::Jolt(0.08f + 0.3f * strength);
+    Input::rumble(0.35f + 0.65f * strength, 0.2f + 0.8f * strength, 0.15f + 0.35f * strength);
 }
 
 void CarEffects::playCrash() {

@@ -62,6 +62,7 @@ public:
 private:
     void throwSparks(const Collision& collision);
     void playCrash();
+    void feelCrash(float strength);
 
     std::vector<Ref<MeshFilter>> meshfilters_;
     float sqrDemRange_ = 0.25f;

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/Tween.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -53,6 +54,8 @@ void EffectAnimation::CoinParticle() {
 void EffectAnimation::DriftCheck() {
     drifting = !drifting;
     driftActivatorSound->play();
+    // A short buzz in the hands: the tyres just changed.
+    Input::rumble(drifting ? 0.45f : 0.25f, 0.15f, 0.12f);
     Ref<EffectAnimation> self(this);
     Tween::scale(&*driftActivator, glm::vec3(1.0f), kPopSeconds).onComplete([self] {
         if (self) self->invoke("scale", kHoldSeconds);

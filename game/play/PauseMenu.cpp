@@ -37,6 +37,8 @@ void PauseMenu::onFrame() {
         menuLoad_.reset();
         loadingPanel->setActive(false);
     }
+    // The window lost the player (another window, minimised): pause as the back key does; only they resume.
+    if (Input::focusLostThisFrame() && !gameIsPaused) Pause();
     if (Input::getKeyDown("Escape")) {
         if (gameIsPaused) Resume();
         else Pause();

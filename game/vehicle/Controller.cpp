@@ -1,5 +1,6 @@
 #include "game/vehicle/Controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +19,9 @@ namespace {
 constexpr float kMsToMph = 2.2369363f;
 constexpr float kMsToKph = 3.6f;
 constexpr float kMsToSpeedo = 4.0f;
+// A body at rest never reads exactly zero velocity (the solver leaves ~1e-7 m/s), so anything slower than this counts
+// as standing still; its direction is noise and no angle is taken from it.
+constexpr float kStandingSpeed = 0.05f;  // m/s
 
 // Inputs from buttons and scripts may be anything; a NaN would poison every torque, so it counts as no input.
 float clampInput(float v, float lo, float hi) {
@@ -58,6 +62,8 @@ void Controller::describe(Builder<Controller>& t) {
         .field("m_BrakeTorque", &Controller::m_BrakeTorque)
         .field("speedNum", &Controller::speedNum)
         .field("thrust", &Controller::thrust)
+        .field("m_DriftAssist", &Controller::m_DriftAssist)
+        .field("m_DriftAngle", &Controller::m_DriftAngle)
         .property("IM", &Controller::inputManager)
         .property("m_SteerAngle", &Controller::CurrentSteerAngle)
         .property("m_GearNum", &Controller::gearNum)
@@ -88,6 +94,7 @@ void Controller::onStart() {
 void Controller::onPhysicsStep() {
     driftCar();
     Drifting();
+    DriftAssist();
 }
 
 void Controller::onFrame() { speedNum->text = formatNumber(speedoMetarCurrentSpeed(), "000"); }
@@ -146,6 +153,14 @@ void Controller::SteerHelper() {
 }
 
 void Controller::ApplyDrive(float accel, float footbrake) {
+    // Reverse torque lasts only as long as the reverse input: a wheel outside the drive that no reverse writes this
+    // step would otherwise keep pulling backwards after the brake is released.
+    // A torque someone else has set since is theirs and stays.
+    for (int i = 0; i < 4; ++i) {
+        float& reversed = m_ReverseWritten[static_cast<std::size_t>(i)];
+        if (reversed != 0.0f && wheel(i).motorTorque == reversed) wheel(i).motorTorque = 0.0f;
+        reversed = 0.0f;
+    }
     switch (m_CarDriveType) {
         case CarDriveType::FrontWheelDrive:
             wheel(1).motorTorque = wheel(0).motorTorque = m_CurrentTorque * 0.5f * accel;
@@ -165,6 +180,7 @@ void Controller::ApplyDrive(float accel, float footbrake) {
             // Standing or rolling backwards: the brake input reverses, on every wheel whatever the drive.
             w.brakeTorque = 0.0f;
             w.motorTorque = -m_ReverseTorque * footbrake;
+            m_ReverseWritten[static_cast<std::size_t>(i)] = w.motorTorque;
         }
     }
 }
@@ -295,7 +311,7 @@ void Controller::frictionPass(int k, float& smoothing) {
         m_SteerHelper = 0.6f;                             // fast: the tyres keep what they had
     } else if (speedo > 200.0f) {
         m_SteerHelper = 0.7f;
-    } else if (angleBetween(-forward(), m_CarBody->velocity()) < 50.0f) {
+    } else if (standing() || angleBetween(-forward(), m_CarBody->velocity()) < 50.0f) {
         // Rolling backwards or standing: a neutral grip at the front, and skids count early.
         SkidMarks::skidAt = 0.3f;
         for (bool sideways : {false, true})
@@ -316,7 +332,7 @@ void Controller::driftDrag() {
     const InputManager& im = *IM;
     RigidBody& body = *m_CarBody;
     float drag = 0.0f;
-    if (im.Accel < 0.0f && angleBetween(forward(), body.velocity()) < 50.0f) drag = 0.8f;
+    if (im.Accel < 0.0f && (standing() || angleBetween(forward(), body.velocity()) < 50.0f)) drag = 0.8f;
     else if (im.Brake > 0.0f) drag = 0.8f;
     else if (wheel(0).isGrounded()) drag = nonZero(im.Accel) ? 0.0f : 0.3f;
     body.setDrag(drag);
@@ -337,12 +353,50 @@ void Controller::Drifting() {
     }
 }
 
+// A PD law on the body's slip angle: it pulls the slip towards m_DriftAngle on the side the slide already
+// leans (or, from straight, the side steered) and damps how fast the slip changes. The slip's rate is the
+// velocity's turn rate less the yaw rate, so a steady circle at the held angle needs no correction at all.
+void Controller::DriftAssist() {
+    constexpr float kMinSpeed = 5.0f;     // m/s: slower than this there is no slide to hold
+    constexpr float kStiffness = 30.0f;   // 1/s^2 per radian of slip error, at full assist
+    constexpr float kDamping = 9.0f;      // 1/s per radian per second of slip rate
+    constexpr float kMaxYawAccel = 12.0f; // rad/s^2
+    const InputManager& im = *IM;
+    RigidBody& body = *m_CarBody;
+    const glm::vec3 v = body.velocity(), f = forward();
+    const float flat = std::sqrt(v.x * v.x + v.z * v.z);
+    const bool handbrakeTurn = im.Brake > 0.0f && nonZero(im.Steer);
+    // Lifting off with the wheel straight lets the slide die: the driver holds it with power or steering.
+    const bool driving = nonZero(im.Steer) || im.Accel > 0.0f;
+    const bool on = m_DriftAssist > 0.0f && (EffectAnimation::drifting || handbrakeTurn) && driving && flat > kMinSpeed &&
+                    wheel(0).isGrounded() && wheel(2).isGrounded();
+    const float course = std::atan2(v.x, v.z) * kRadToDeg;
+    const float dt = Time::deltaTime();
+    const float courseRate = m_Assisting && dt > 0.0f ? deltaAngle(m_LastCourse, course) * kDegToRad / dt : 0.0f;
+    m_LastCourse = course;
+    m_Assisting = on;
+    if (!on) return;
+
+    const float slip = deltaAngle(std::atan2(f.x, f.z) * kRadToDeg, course);  // + : the velocity right of the nose
+    // The side of the slide: the tail out to the left in a right-hander reads a negative slip.
+    float side = 0.0f;
+    if (std::abs(slip) > 5.0f) side = slip > 0.0f ? 1.0f : -1.0f;
+    else if (nonZero(im.Steer)) side = im.Steer > 0.0f ? -1.0f : 1.0f;
+    if (side == 0.0f) return;
+    const float error = (slip - side * m_DriftAngle) * kDegToRad;
+    const float slipRate = courseRate - body.angularVelocity().y;
+    const float accel = std::clamp(m_DriftAssist * (kStiffness * error + kDamping * slipRate), -kMaxYawAccel, kMaxYawAccel);
+    body.addTorque(glm::vec3(0.0f, accel, 0.0f), ForceMode::Acceleration);
+}
+
 // --- speeds and partners --------------------------------------------------------------------------------------
 
 // The body's own pose, not the Transform: with interpolation on, the Transform lags the physics for drawing.
 glm::vec3 Controller::forward() const { return forwardOf(m_CarBody->rotation()); }
 
 float Controller::speedMs() const { return glm::length(m_CarBody->velocity()); }
+
+bool Controller::standing() const { return speedMs() < kStandingSpeed; }
 
 float Controller::CurrentSpeed() const { return speedMs() * kMsToMph; }
 

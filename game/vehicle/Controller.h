@@ -1,6 +1,7 @@
 #pragma once
 // game/vehicle: the player car — drive model, gearbox and revs, drift handling, input collection, suspension tuning,
 // brake lights.
+#include <array>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -46,6 +47,11 @@ public:
     float m_BrakeTorque = 0.0f;                                       // N·m per wheel at full foot brake
     Ref<Text> speedNum;                                               // HUD speed label
     float thrust = 1000.0f;                                           // N along the car's forward axis while boosting
+    // Our drift assist, 0 = off. While a slide is on (drift mode, or a handbrake turn) it turns the body towards a
+    // held slip angle with a yaw acceleration, the way a drift car's gyro counter-steers for its driver, so a
+    // slide can be held on keys. It touches no tyre, input or drag.
+    float m_DriftAssist = 0.0f;                                       // 0..1, share of the full correction
+    float m_DriftAngle = 35.0f;                                       // degrees of body slip the assist holds
 
     static void describe(Builder<Controller>& t);
 
@@ -90,10 +96,12 @@ private:
     void Drifting();
     void frictionPass(int k, float& smoothing);
     void driftDrag();
+    void DriftAssist();
 
     PhysicsWheel& wheel(int i) const;
     Object& wheelMesh(int i) const;
     float speedMs() const;
+    bool standing() const;  // slower than the solver's rest noise
     glm::vec3 forward() const;
 
     Ref<InputManager> IM;
@@ -109,6 +117,9 @@ private:
     float MaxSpeed = 150.0f;  // mph at which the top gear's range ends
     float m_Revs = 0.0f;
     float m_AccelInput = 0.0f;
+    float m_LastCourse = 0.0f;  // degrees, the velocity's heading at the last assist step
+    bool m_Assisting = false;
+    std::array<float, 4> m_ReverseWritten{};  // N·m the reverse gave each wheel last step, 0 where it gave none
 };
 
 }  // namespace sk

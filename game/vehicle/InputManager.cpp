@@ -1,9 +1,13 @@
 #include "game/vehicle/InputManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/storage/Prefs.h"
 #include "game/play/PauseMenu.h"
 #include "game/vehicle/Controller.h"
 
@@ -11,6 +15,8 @@ namespace sk {
 
 namespace {
 const char* const kModeNames[] = {nullptr, "Keyboard", "Touch", "tilt"};
+constexpr const char* kTiltSensitivityKey = "TiltSensitivity";  // hundredths
+constexpr const char* kTiltNeutralKey = "TiltNeutral";          // thousandths of g
 }
 
 json Codec<ControlMode>::encode(ControlMode v, EncodeContext&) {
@@ -37,11 +43,17 @@ void InputManager::describe(Builder<InputManager>& t) {
         .field("Brake", &InputManager::Brake)
         .field("Boost", &InputManager::Boost)
         .field("TiltCanvas", &InputManager::TiltCanvas)
+        .field("autoKeyboard", &InputManager::autoKeyboard)
+        .field("tiltSensitivity", &InputManager::tiltSensitivity)
+        .field("tiltNeutral", &InputManager::tiltNeutral)
+        .property("scheme", &InputManager::schemeName)
         .property("pausemenu", &InputManager::pauseMenu)
         .property("Car", &InputManager::car)
         .method("AccelInput", &InputManager::AccelInput)
         .method("SteerInput", &InputManager::SteerInput)
         .method("BrakeInput", &InputManager::BrakeInput)
+        .method("CalibrateTilt", &InputManager::CalibrateTilt)
+        .method("SetTiltSensitivity", &InputManager::SetTiltSensitivity)
         .method("TiltControl", &InputManager::TiltControl)
         .method("tiltpause", &InputManager::tiltpause)
         .method("uipause", &InputManager::uipause);
@@ -52,14 +64,21 @@ void InputManager::onStart() {
     // Every play scene starts on the on-screen controls; K brings the keyboard back.
     if (control == ControlMode::Keyboard) control = ControlMode::Touch;
     Car.reset(getComponent<Controller>());
+    Prefs& prefs = Prefs::current();
+    tiltSensitivity = static_cast<float>(prefs.getInt(kTiltSensitivityKey, 100)) / 100.0f;
+    tiltNeutral = static_cast<float>(prefs.getInt(kTiltNeutralKey, 0)) / 1000.0f;
 }
 
 void InputManager::onFrame() {
+    pickSchemeByDevice();
     if (Input::getKeyDown("K")) control = ControlMode::Keyboard;
     if (Input::getKeyDown("T")) {
         control = ControlMode::Touch;
+        choseTouch_ = true;
+        showTouchControls();
         return;
     }
+    showTouchControls();
     if (control == ControlMode::Keyboard) {
         Accel = Input::getAxisRaw("Vertical");
         Steer = Input::getAxisRaw("Horizontal");
@@ -73,7 +92,63 @@ void InputManager::onPhysicsStep() { Car->Move(Steer, Accel, Accel, Brake, Boost
 
 void InputManager::TiltControl() { Steer = tiltSteer(); }
 
-// Scaled by the frame time, so the same tilt steers less at a higher frame rate.
-float InputManager::tiltSteer() const { return Input::acceleration().x * Time::deltaTime() * 12.0f; }
+// Scaled by the frame time, so the same tilt steers less at a higher frame rate. At sensitivity 1 and no
+// calibration this is accelerometer x x frame time x 12.
+float InputManager::tiltSteer() const {
+    return (Input::acceleration().x - tiltNeutral) * Time::deltaTime() * 12.0f * tiltSensitivity;
+}
+
+void InputManager::CalibrateTilt() {
+    tiltNeutral = std::clamp(Input::acceleration().x, -1.0f, 1.0f);
+    Prefs::current().setInt(kTiltNeutralKey, static_cast<std::int32_t>(std::lround(tiltNeutral * 1000.0f)));
+}
+
+void InputManager::SetTiltSensitivity(float sensitivity) {
+    if (std::isnan(sensitivity)) return;
+    tiltSensitivity = std::clamp(sensitivity, 0.25f, 4.0f);
+    Prefs::current().setInt(kTiltSensitivityKey, static_cast<std::int32_t>(std::lround(tiltSensitivity * 100.0f)));
+}
+
+std::string InputManager::schemeName() const {
+    switch (control) {
+        case ControlMode::Keyboard: return "KEYS";
+        case ControlMode::tilt: return "TILT";
+        default: return "TOUCH";
+    }
+}
+
+// A desktop player should not have to find K: without a touch screen the first driving input picks the keyboard,
+// and a finger on the screen goes back to the on-screen controls.
+void InputManager::pickSchemeByDevice() {
+    if (!autoKeyboard) return;
+    const bool touchMode = control == ControlMode::Touch || control == ControlMode{};
+    if (control == ControlMode::Keyboard) {
+        for (const Touch& t : Input::touches())
+            if (t.phase == TouchPhase::Began) {
+                control = ControlMode::Touch;
+                return;
+            }
+        return;
+    }
+    if (!touchMode || choseTouch_ || Input::hasTouchScreen()) return;
+    for (const char* axis : {"Vertical", "Horizontal", "Jump", "Fire3"})
+        if (Input::hasAxis(axis) && Input::getAxisRaw(axis) != 0.0f) {
+            control = ControlMode::Keyboard;
+            return;
+        }
+}
+
+// The on-screen driving buttons are hidden while the keyboard drives; the tilt scheme's own panel is the pause
+// menu's business.
+void InputManager::showTouchControls() {
+    if (control == shownFor_) return;
+    const ControlMode was = shownFor_;
+    shownFor_ = control;
+    PauseMenu* menu = pausemenu.get();
+    Object* canvas = menu ? menu->VehicleCanvas.get() : nullptr;
+    if (!canvas || !autoKeyboard) return;
+    if (control == ControlMode::Keyboard) canvas->setActive(false);
+    else if (control != ControlMode::tilt && was == ControlMode::Keyboard) canvas->setActive(true);
+}
 
 }  // namespace sk

@@ -1,5 +1,7 @@
 #pragma once
 // game/vehicle: the car's input collector — throttle, steering, handbrake and boost from keys, buttons or tilt.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -27,6 +29,13 @@ public:
     float Brake = 0.0f;   // handbrake, 0..1: anything above 0 locks the rear wheels
     float Boost = 0.0f;   // 0..1: anything above 0 pushes the car forward (keyboard only)
     Ref<Object> TiltCanvas;  // the tilt scheme's HUD
+    // On a device without a touch screen the first driving key or stick push picks the keyboard, as K does, and
+    // a touch brings the on-screen controls back; they hide while the keyboard drives.
+    bool autoKeyboard = true;
+    // Tilt steering: (x - tiltNeutral) x frame time x 12 x tiltSensitivity. Kept in the store (TiltSensitivity
+    // in hundredths, TiltNeutral in thousandths of g) and read at set-up.
+    float tiltSensitivity = 1.0f;
+    float tiltNeutral = 0.0f;   // g
 
     static void describe(Builder<InputManager>& t);
 
@@ -40,12 +49,23 @@ public:
     void BrakeInput(float input) { Brake = input; }
     // Bound to a UI or animation event: one tilt reading.
     void TiltControl();
+    // Tilt settings: the device's present lean becomes straight ahead; the sensitivity is clamped to 0.25..4.
+    void CalibrateTilt();
+    void SetTiltSensitivity(float sensitivity);
+
+    // What the HUD shows of the scheme: "KEYS", "TOUCH" or "TILT".
+    std::string schemeName() const;
 
     Ref<PauseMenu> pauseMenu() const { return pausemenu; }
     Ref<Controller> car() const { return Car; }
 
 private:
     float tiltSteer() const;
+    void pickSchemeByDevice();
+    void showTouchControls();
+
+    bool choseTouch_ = false;             // the player pressed T: no more switching by the first key
+    ControlMode shownFor_ = ControlMode{};  // the mode the on-screen controls were last shown or hidden for
 
     Ref<PauseMenu> pausemenu;
     Ref<Controller> Car;

@@ -29,9 +29,13 @@ struct CameraFixture : ::testing::Test {
         registerCameraTypesOnce();
         installPhysics(engine);
         CameraController::Shake = false;
+        CameraController::crashJolt = 0.0f;
         logStart = Log::count();
     }
-    ~CameraFixture() override { CameraController::Shake = false; }
+    ~CameraFixture() override {
+        CameraController::Shake = false;
+        CameraController::crashJolt = 0.0f;
+    }
 
     void frames(int n, double dt = kStep) {
         for (int i = 0; i < n; ++i) engine.runFrame(dt);

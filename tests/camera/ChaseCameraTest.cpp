@@ -152,6 +152,31 @@ TEST_F(ChaseCameraTest, ShakeAddsUpStepAfterStepAndEasesBackWhenCleared) {
     EXPECT_LT(glm::length(cam->transform().localPosition() - rest), 1e-6f);
 }
 
+// A crash throws the camera further in its first step than a skid's shake can in five, and the throw is gone in
+// half a second; the strongest of two crashes at once counts.
+TEST_F(ChaseCameraTest, ACrashJoltOutweighsTheSkidShakeAndDiesAway) {
+    Object* car = spawnCar();
+    Object* rig = rigOf(car);
+    Object* cam = rig->find("Main Camera");
+    chase(rig).lerptime = 0.0f;
+    frames(1);
+    const glm::vec3 rest = chase(rig).originalpos();
+    CameraController::Jolt(0.2f);
+    CameraController::Jolt(0.1f);
+    EXPECT_FLOAT_EQ(CameraController::crashJolt, 0.2f);
+    float first = 0.0f;
+    for (int i = 0; i < 25; ++i) {
+        const glm::vec3 before = cam->transform().localPosition();
+        frames(1);
+        if (i == 0) first = glm::length(cam->transform().localPosition() - before);
+    }
+    EXPECT_GT(first, 5 * 0.01f) << "a skid's shake moves the camera 1 cm a step at most";
+    EXPECT_LT(CameraController::crashJolt, 0.002f);
+    frames(50);
+    EXPECT_EQ(CameraController::crashJolt, 0.0f);
+    EXPECT_LT(glm::length(cam->transform().localPosition() - rest), 0.01f) << "back at rest";
+}
+
 TEST_F(ChaseCameraTest, NoPhysicsStepNoFollowWhilePaused) {
     Object* car = spawnCar();
     Object* rig = rigOf(car);

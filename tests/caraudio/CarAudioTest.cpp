@@ -235,3 +235,42 @@ TEST_F(CarAudioTest, ExactlyAtTheRolloffDistanceNothingChanges) {
 
 }  // namespace
 }  // namespace sk::test
+
+namespace sk::test {
+namespace {
+
+// Root mean square of a clip's samples (0..1 of full scale), over its first `seconds` (all of it when 0).
+float rms(const AudioClip& clip, float seconds = 0.0f) {
+    std::size_t n = clip.samples.size();
+    if (seconds > 0.0f) n = std::min(n, static_cast<std::size_t>(seconds * static_cast<float>(clip.sampleRate)));
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) sum += static_cast<double>(clip.samples[i]) * clip.samples[i];
+    return n ? static_cast<float>(std::sqrt(sum / static_cast<double>(n)) / 32768.0) : 0.0f;
+}
+
+// The engine's loudness as the mix plays it: the four loops, each at its source's volume, added as unrelated
+// signals.
+float engineLoudness(CarAudio& audio, float revs, float accel) {
+    audio.SetEngineLevels(revs, accel);
+    double sum = 0.0;
+    for (const Ref<AudioSource>& s : {audio.lowAccel(), audio.lowDecel(), audio.highAccel(), audio.highDecel()}) {
+        const float level = s->volume * rms(*s->clip);
+        sum += static_cast<double>(level) * level;
+    }
+    return static_cast<float>(std::sqrt(sum));
+}
+
+TEST_F(CarAudioTest, FullThrottleIsLouderThanIdleAndACrashIsClearlyOverIt) {
+    CarAudio& audio = spawn();
+    const float idle = engineLoudness(audio, 0.0f, 0.0f);
+    const float coasting = engineLoudness(audio, 0.9f, 0.0f);
+    const float flatOut = engineLoudness(audio, 1.0f, 1.0f);
+    EXPECT_GT(flatOut, 1.4f * idle) << "idle " << idle << ", flat out " << flatOut;
+    EXPECT_GT(flatOut, 1.2f * coasting) << "coasting at high revs " << coasting;
+    // The crash at its quietest (volume 0.8), over its first 0.3 s, against the engine flat out: 10 dB or more.
+    const float crash = 0.8f * rms(*Assets::require<AudioClip>("crash"), 0.3f);
+    EXPECT_GT(20.0f * std::log10(crash / flatOut), 10.0f) << "crash " << crash << ", engine " << flatOut;
+}
+
+}  // namespace
+}  // namespace sk::test

@@ -1,6 +1,7 @@
 // The drift handling over several steps: softening and snapping back, drift mode off again, the drag in the air,
 // and that the engine runs it each physics step and not while time stands still.
 #include "DriftFixture.h"
+#include "engine/math/Math.h"
 
 namespace sk::test {
 namespace {
@@ -84,6 +85,63 @@ TEST_F(DriftFixture, RunsEveryPhysicsStepAndNotWhilePaused) {
     engine.time().timeScale = 1.0f;
     frames(3);
     EXPECT_LT(wheel(2).sidewaysFriction.stiffness, once);
+}
+
+}  // namespace
+}  // namespace sk::test
+
+namespace sk::test {
+namespace {
+
+// The drift assist from one sliding state: how much the yaw rate changes over one physics step.
+struct AssistCase {
+    const char* why;
+    bool driftMode;
+    float accel, steer, brake;
+    float assist;
+    int expect;  // +1: the nose swings further out than without the assist, -1: back in, 0: no different
+};
+
+TEST_F(DriftFixture, DriftAssistPullsTheSlipTowardsItsAngleOnlyWhileTheSlideIsDriven) {
+    // Sliding at 12 m/s in a right-hander with 20 degrees of slip, short of the 40 the car asks for; then again at
+    // 60 degrees, past it.
+    const AssistCase cases[] = {
+        {"drift mode, power on: the tail is pushed further out", true, 1, 1, 0, 1, +1},
+        {"drift mode, steering only", true, 0, 1, 0, 1, +1},
+        {"handbrake turn without drift mode", false, 0, 1, 1, 1, +1},
+        {"lifting off with the wheel straight lets the slide go", true, 0, 0, 0, 1, 0},
+        {"no drift mode, no handbrake: plain driving is never assisted", false, 1, 1, 0, 1, 0},
+        {"assist 0 is off", true, 1, 1, 0, 0, 0},
+    };
+    auto yawChange = [&](const AssistCase& c, float slipDegrees, float assist) {
+        settledCar();
+        ctl().m_DriftAssist = assist;
+        ctl().m_DriftAngle = 40.0f;
+        EffectAnimation::drifting = c.driftMode;
+        input().setEnabled(true);  // touch mode: the values below stay
+        input().Accel = c.accel;
+        input().Steer = c.steer;
+        input().Brake = c.brake;
+        // The velocity points left of the nose: the tail is out to the left, as in a right-hander.
+        body().setVelocity(body().rotation() * glm::vec3(-std::sin(slipDegrees * kDegToRad), 0, std::cos(slipDegrees * kDegToRad)) * 12.0f);
+        body().setAngularVelocity(glm::vec3(0.0f));
+        frames(1);
+        const float change = body().angularVelocity().y;
+        EffectAnimation::drifting = false;
+        Object::destroy(car);
+        frames(1);
+        return change;
+    };
+    for (const AssistCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        for (float slip : {20.0f, 60.0f}) {
+            const float with = yawChange(c, slip, c.assist), without = yawChange(c, slip, 0.0f);
+            // Short of the angle the nose turns right (into the turn, the tail out further); past it, back left.
+            const int sign = slip < 40.0f ? +1 : -1;
+            if (c.expect == 0) EXPECT_NEAR(with, without, 1e-4f) << slip;
+            else EXPECT_GT((with - without) * static_cast<float>(sign * c.expect), 0.02f) << slip;
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "game/camera/CameraController.h"
+#include "engine/input/Input.h"
 #include "EffectsFixture.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -328,6 +330,29 @@ TEST_F(CollisionTest, ADentSparksAndACrashSound) {
     EXPECT_FALSE(rig.loggedError());
 }
 
+// The harder the crash, the harder it throws the chase camera and shakes the gamepad; a glancing touch still
+// lands more than a skid's shake (1 cm a step).
+TEST_F(CollisionTest, ACrashJoltsTheCameraAndRumblesByItsStrength) {
+    const struct {
+        float speed;  // m/s head-on
+        float jolt, low;
+    } rows[] = {{1, 0.08f, 0.35f}, {38, 0.27f, 0.77f}};  // 38 m/s is 85 mph; this contact takes 0.74 of it
+    float last = 0.0f;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.speed);
+        CameraController::crashJolt = 0.0f;
+        const int before = Input::lastRumble().count;
+        c.fx->onCollisionEnter(hit({0, 0.5f, 2}, {0, 0, -1}, {0, 0, r.speed}));
+        EXPECT_GE(CameraController::crashJolt, r.jolt - 0.02f);
+        EXPECT_GT(CameraController::crashJolt, last);
+        last = CameraController::crashJolt;
+        EXPECT_EQ(Input::lastRumble().count, before + 1);
+        EXPECT_GE(Input::lastRumble().low, r.low - 0.02f);
+        EXPECT_GT(Input::lastRumble().seconds, 0.1f);
+    }
+    CameraController::crashJolt = 0.0f;
+}
+
 TEST_F(CollisionTest, SparksRemoveThemselvesOnceTheyHavePlayed) {
     Object* wall = tagged("Metal");
     for (int i = 0; i < 10; ++i) {
@@ -336,7 +361,7 @@ TEST_F(CollisionTest, SparksRemoveThemselvesOnceTheyHavePlayed) {
     }
     EXPECT_GT(count("Sparks"), 0u);
     const float life = OneShotEffect::playLength(*rig.engine.findObject("Sparks"));
-    EXPECT_NEAR(life, 0.12f + 0.45f, 1e-6f) << "the burst, then the last specks' lifetime";
+    EXPECT_NEAR(life, 0.15f + 0.6f, 1e-6f) << "the burst, then the last specks' lifetime";
     rig.frames(static_cast<int>(life * 64.0f) + 2);
     EXPECT_EQ(count("Sparks"), 0u) << "none pile up";
 }

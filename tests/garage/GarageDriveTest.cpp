@@ -188,23 +188,21 @@ TEST_F(GarageDrive, ATestDriveOfACarNotOwnedLeavesItNotOwned) {
         seconds(0.3),
         call("Garage", "carSelection", "PreviousCharacter"),  // car 9, not owned
         call("Garage", "carSelection", "TestDriveAd"),
-        seconds(0.2),
-        prefs("SelectedVehicle"),                             // 6
-        prefs("car9Owned"),                                   // 7
-        req({{"do", "log"}, {"since", 0}}),                   // 8
+        req({{"do", "until"}, {"scene", "TestDrive"}}),
+        seconds(0.1),
+        prefs("SelectedVehicle"),                             // 7
+        prefs("car9Owned"),                                   // 8
         req({{"do", "time"}}),                                // 9
-        state("UI/Loading"),                                  // 10
+        req({{"do", "get"}, {"static", "GameControl.selectedVehicle"}}),  // 10
         req({{"do", "quit"}}),
     };
     Replies r = play(store, s);
     ASSERT_EQ(r.replies.size(), s.size());
-    EXPECT_EQ(r[6]["value"], 9);
-    EXPECT_TRUE(r[7]["value"].is_null()) << "a test drive grants nothing";
-    bool asked = false;
-    for (const json& l : r[8]["lines"]) asked = asked || l.dump().find("TestDrive") != std::string::npos;
-    EXPECT_TRUE(asked) << "the test-drive scene was asked for (until it exists, the error says so)";
-    EXPECT_EQ(r[9]["scene"], "Main Menu") << "a missing scene: play goes on";
-    EXPECT_EQ(r[10]["activeSelf"], false);
+    EXPECT_EQ(r[5]["ok"], true) << r[5].dump();
+    EXPECT_EQ(r[7]["value"], 9);
+    EXPECT_TRUE(r[8]["value"].is_null()) << "a test drive grants nothing";
+    EXPECT_EQ(r[9]["scene"], "TestDrive");
+    EXPECT_EQ(r[10]["value"], 9) << "the test drive is of the car shown in the garage";
 }
 
 TEST_F(GarageDrive, TheWatchThreeOfferCoversCarTwosDriveUntilItIsComplete) {

@@ -42,7 +42,7 @@ TEST_P(RandomDrive, TenMinutesLeaveNoNaNAndNoCrash) {
     EXPECT_FALSE(Log::contains("", g.logStart, LogLevel::Error)) << g.problems();
 }
 
-INSTANTIATE_TEST_SUITE_P(Parks, RandomDrive, ::testing::Values("Stunt", "TestDrive"));
+INSTANTIATE_TEST_SUITE_P(Parks, RandomDrive, ::testing::Values("Stunt", "TestDrive", "Game"));
 
 }  // namespace
 }  // namespace sk::test

@@ -60,6 +60,33 @@ TEST_F(PauseMenuTest, BackKeyTogglesAndEachToggleClicksOnce) {
     }
 }
 
+// The window losing focus pauses as the back key does, once; coming back does not resume by itself, and a game
+// already paused stays as it is.
+TEST_F(PauseMenuTest, LosingTheWindowPausesAndWaitsForThePlayer) {
+    pauseMenu();
+    frames(2);
+    Input::setFocus(false);
+    frames(1);
+    EXPECT_TRUE(PauseMenu::gameIsPaused);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(panel->activeSelf());
+    frames(5);
+    Input::setFocus(true);
+    frames(5);
+    EXPECT_TRUE(PauseMenu::gameIsPaused) << "the player resumes, not the window";
+    Input::tapKey("Escape");
+    frames(1);
+    EXPECT_FALSE(PauseMenu::gameIsPaused);
+    Input::setFocus(false);
+    Input::setFocus(true);
+    frames(1);
+    EXPECT_TRUE(PauseMenu::gameIsPaused) << "a moment away still counts";
+    Input::setFocus(false);
+    frames(1);
+    EXPECT_TRUE(PauseMenu::gameIsPaused) << "no toggle back while paused";
+    Input::setFocus(true);
+}
+
 TEST_F(PauseMenuTest, AMutedGameStaysMutedThroughPauseAndResume) {
     PauseMenu& pm = pauseMenu();
     AudioSource* music = loopingSound("Music");

@@ -80,7 +80,8 @@ TEST(PrefsDamage, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
 
         {
             auto prefs = Prefs::open(path);
-            EXPECT_EQ(prefs->getInt("key1", -7), -7) << "the fresh store starts empty";
+            // The overwritten store comes back from the copy its last clean close left; the others had none.
+            EXPECT_EQ(prefs->getInt("key1", -7), std::string(c.name).starts_with("a store") ? 1 : -7);
             prefs->setInt("Currency", 250);
         }
 

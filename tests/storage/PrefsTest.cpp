@@ -188,11 +188,26 @@ TEST(Prefs, ReadOnlyFolderOrFileIsAClearErrorAtStartUp) {
     fs::create_directory(folder);
     const std::string file = dir.file("read-only.db");
     Prefs::open(file)->setInt("Level", 2);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    fs::permissions(file, fs::perms::owner_read);
-    if (access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not bind this user (root)";
-    EXPECT_THROW(Prefs::open((folder / "prefs.db").string()), StorageError);
-    EXPECT_THROW(Prefs::open(file), StorageError);
+    const std::string before = [&] { std::ifstream in(file, std::ios::binary); return std::string(std::istreambuf_iterator<char>(in), {}); }();
+    // The modes bind whoever runs the game, root included: the kernel would let root write, the owner said no.
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);  // 0444
+    const std::pair<std::string, std::string> cases[] = {
+        {(folder / "prefs.db").string(), "is read-only"},
+        {file, "the file is read-only"},
+    };
+    for (const auto& [path, message] : cases) {
+        try {
+            Prefs::open(path);
+            ADD_FAILURE() << "opened " << path;
+        } catch (const StorageError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+    const std::string after = [&] { std::ifstream in(file, std::ios::binary); return std::string(std::istreambuf_iterator<char>(in), {}); }();
+    EXPECT_TRUE(before == after) << "a read-only store is not written";
+    EXPECT_FALSE(fs::exists(file + "-wal"));
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST(Prefs, FailedSaveIsKeptAndTriedAgain) {

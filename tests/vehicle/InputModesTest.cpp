@@ -9,11 +9,119 @@ struct InputModesTest : VehicleFixture {
     void SetUp() override {
         car = settledCar();
     }
+    void TearDown() override {
+        Input::setTouchScreen(false);
+        Input::reset();
+    }
     InputManager& im() { return input(car); }
     void frame(double dt = 1.0 / 60.0) { engine.runFrame(dt); }
 };
 
+// A desktop (no touch screen): the first driving input of any of the four axes picks the keyboard and is read in
+// that frame; a finger on the screen goes back to touch; after T only K picks the keyboard again.
+TEST_F(InputModesTest, OnADesktopTheFirstDrivingInputPicksTheKeyboard) {
+    for (const char* axis : {"Vertical", "Horizontal", "Jump", "Fire3"}) {
+        SCOPED_TRACE(axis);
+        im().control = ControlMode::Touch;
+        frame();
+        EXPECT_EQ(im().schemeName(), "TOUCH");
+        Input::setAxisOverride(axis, 1.0f);
+        frame();
+        EXPECT_EQ(im().control, ControlMode::Keyboard);
+        EXPECT_EQ(im().schemeName(), "KEYS");
+        Input::setAxisOverride(axis, std::nullopt);
+        frame();
+        EXPECT_EQ(im().control, ControlMode::Keyboard) << "letting go keeps the keyboard";
+    }
+    EXPECT_EQ(im().Accel, 0.0f);
+    Input::setTouch(0, TouchPhase::Began, {100, 100}, {0, 0});
+    frame();
+    EXPECT_EQ(im().control, ControlMode::Touch) << "a touch brings the on-screen controls back";
+    Input::setTouch(0, TouchPhase::Ended, {100, 100}, {0, 0});
+    frame();
+
+    Input::tapKey("T");
+    frame();
+    Input::setAxisOverride("Vertical", 1.0f);
+    frame();
+    EXPECT_EQ(im().control, ControlMode::Touch) << "the player chose touch with T";
+    Input::tapKey("K");
+    frame();
+    EXPECT_EQ(im().control, ControlMode::Keyboard);
+    Input::setAxisOverride("Vertical", std::nullopt);
+
+    // Tilt is left alone, and a car that opts out switches only by K and T.
+    im().control = ControlMode::tilt;
+    Input::setAxisOverride("Horizontal", 1.0f);
+    frame();
+    EXPECT_EQ(im().control, ControlMode::tilt);
+    EXPECT_EQ(im().schemeName(), "TILT");
+    im().control = ControlMode::Touch;
+    im().autoKeyboard = false;
+    frame();
+    EXPECT_EQ(im().control, ControlMode::Touch);
+    Input::setAxisOverride("Horizontal", std::nullopt);
+}
+
+// A gamepad drives in proportion: the left stick steers and drives, the triggers are throttle and brake, and the
+// first push of either picks the keyboard scheme on a desktop.
+TEST_F(InputModesTest, AGamepadDrivesWithAnalogueStickAndTriggers) {
+    const struct {
+        const char* why;
+        float leftx, lefty, right, left;
+        float accel, steer;
+    } rows[] = {
+        {"stick a little right and up", 0.5f, -0.6f, 0, 0, 0.6f, 0.5f},
+        {"within the dead zone: nothing", 0.1f, -0.15f, 0, 0, 0, 0},
+        {"right trigger part way: throttle", 0, 0, 0.7f, 0, 0.7f, 0},
+        {"left trigger: brake and reverse", 0, 0, 0, 0.5f, -0.5f, 0},
+        {"both triggers: the difference", 0, 0, 0.9f, 0.4f, 0.5f, 0},
+        {"the stick wins over the triggers", -1, 0.8f, 1, 0, -0.8f, -1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.why);
+        Input::setGamepadAxis("leftx", r.leftx);
+        Input::setGamepadAxis("lefty", r.lefty);
+        Input::setGamepadAxis("righttrigger", r.right);
+        Input::setGamepadAxis("lefttrigger", r.left);
+        frame();
+        EXPECT_NEAR(im().Accel, r.accel, 1e-6f);
+        EXPECT_NEAR(im().Steer, r.steer, 1e-6f);
+        if (r.accel != 0 || r.steer != 0) EXPECT_EQ(im().control, ControlMode::Keyboard);
+    }
+    for (const char* a : {"leftx", "lefty", "righttrigger", "lefttrigger"}) Input::setGamepadAxis(a, 0);
+}
+
+// Tilt settings: sensitivity 1 and no calibration is the plain formula; calibration takes the present lean as
+// straight ahead; both are kept in the store and read by the next car.
+TEST_F(InputModesTest, TiltSensitivityAndCalibrationAreKeptInTheStore) {
+    im().control = ControlMode::tilt;
+    Input::setAcceleration({0.3f, 0, -1});
+    frame(1.0 / 60.0);
+    EXPECT_NEAR(im().Steer, 0.3f / 60.0f * 12.0f, 1e-6f);
+    im().CalibrateTilt();
+    frame(1.0 / 60.0);
+    EXPECT_NEAR(im().Steer, 0.0f, 1e-6f) << "the calibrated lean steers straight";
+    im().SetTiltSensitivity(2.0f);
+    Input::setAcceleration({0.5f, 0, -1});
+    frame(1.0 / 60.0);
+    EXPECT_NEAR(im().Steer, 0.2f / 60.0f * 12.0f * 2.0f, 1e-5f);
+    EXPECT_EQ(prefs->getInt("TiltNeutral", -1), 300);
+    EXPECT_EQ(prefs->getInt("TiltSensitivity", -1), 200);
+    im().SetTiltSensitivity(100.0f);
+    EXPECT_FLOAT_EQ(im().tiltSensitivity, 4.0f) << "clamped";
+    im().SetTiltSensitivity(std::nanf(""));
+    EXPECT_FLOAT_EQ(im().tiltSensitivity, 4.0f) << "a NaN is ignored";
+
+    Object* next = spawnCar({8, 0.05f, 0});
+    frame();
+    EXPECT_FLOAT_EQ(input(next).tiltSensitivity, 4.0f);
+    EXPECT_NEAR(input(next).tiltNeutral, 0.3f, 1e-6f);
+    Input::setAcceleration({0, 0, -1});
+}
+
 TEST_F(InputModesTest, KeyboardCarStartsOnTouchUntilK) {
+    Input::setTouchScreen(true);  // a phone: only K picks the keyboard
     EXPECT_EQ(im().control, ControlMode::Touch) << "the template says Keyboard";
     EXPECT_EQ(im().car().get(), &controller(car));
     Input::setAxisOverride("Vertical", 1.0f);

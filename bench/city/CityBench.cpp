@@ -1,0 +1,105 @@
+// "Game" headless with all its traffic and boats:
+//   BM_CityGameSecondsPerWallSecond — seconds of game time one second of the machine runs (goal: 300), with the
+//     player's car driving down the street at a steady throttle;
+//   BM_CityPhysicsStep/extra:N — one frame of one physics step (0.02 s) with N more traffic cars on the first
+//     loop; the step's cost grows by (time at N - time at 0) / N per traffic car.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/Modules.h"
+#include "engine/core/Asset.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/io/FileSceneSource.h"
+#include "engine/io/Prefab.h"
+#include "engine/math/Math.h"
+#include "engine/storage/Prefs.h"
+#include "game/traffic/AIController.h"
+#include "game/vehicle/InputManager.h"
+
+namespace sk {
+namespace {
+
+struct CityRun {
+    std::unique_ptr<Prefs> prefs;
+    std::unique_ptr<Engine> engine;
+    bool ok = false;
+
+    explicit CityRun(benchmark::State& state) {
+        registerAllTypes();
+        Assets::setRoot(SKIDLINE_SOURCE_DIR "/assets");
+        Log::setEcho(false);
+        prefs = Prefs::open(":memory:");
+        Prefs::setCurrent(prefs.get());
+        engine = std::make_unique<Engine>();
+        engine->random().setSeed(2);
+        AppOptions o;
+        o.headless = true;
+        installSystems(*engine, o);
+        engine->setSceneSource(std::make_unique<FileSceneSource>());
+        if (!engine->loadSceneNow("Game")) {
+            state.SkipWithError("Game does not load");
+            return;
+        }
+        ok = true;
+    }
+    ~CityRun() {
+        engine.reset();
+        Prefs::setCurrent(nullptr);
+        Log::setEcho(true);
+    }
+};
+
+void BM_CityGameSecondsPerWallSecond(benchmark::State& state) {
+    CityRun run(state);
+    if (!run.ok) return;
+    Engine& e = *run.engine;
+    const double dt = 1.0 / 60.0;
+    e.runFrame(dt);
+    InputManager* im = e.findFirst<InputManager>();
+    if (!im) {
+        state.SkipWithError("Game made no car");
+        return;
+    }
+    im->Accel = 0.3f;
+    for (int i = 0; i < 120; ++i) e.runFrame(dt);
+    for (auto _ : state) e.runFrame(dt);
+    state.counters["game_s_per_wall_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * dt, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CityGameSecondsPerWallSecond)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+void BM_CityPhysicsStep(benchmark::State& state) {
+    CityRun run(state);
+    if (!run.ok) return;
+    Engine& e = *run.engine;
+    const double dt = 0.02;  // exactly one physics step a frame
+    e.runFrame(dt);
+    AIController* first = e.findFirst<AIController>();
+    auto prefab = Assets::get<Prefab>("traffic_car");
+    if (!first || !prefab) {
+        state.SkipWithError("no traffic to copy");
+        return;
+    }
+    // Extra cars spread round the first loop, each heading for the waypoint after the one it stands on.
+    const auto n = static_cast<int>(state.range(0));
+    const auto& path = first->wayPoints;
+    for (int k = 0; k < n; ++k) {
+        std::size_t at = static_cast<std::size_t>(k) * path.size() / static_cast<std::size_t>(std::max(n, 1));
+        glm::vec3 p = path[at]->transform().position() + glm::vec3(0, 0.05f, 0);
+        glm::vec3 next = path[(at + 1) % path.size()]->transform().position();
+        glm::vec3 d = next - p;
+        Object* car = instantiate(*prefab, p, lookRotation(glm::vec3(d.x, 0, d.z)));
+        auto* ai = car->getComponent<AIController>();
+        ai->wayPoints = path;
+        ai->CurrentwaypointIndex = static_cast<std::int32_t>((at + 1) % path.size());
+    }
+    for (int i = 0; i < 100; ++i) e.runFrame(dt);
+    for (auto _ : state) e.runFrame(dt);
+}
+BENCHMARK(BM_CityPhysicsStep)->ArgName("extra")->Arg(0)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+}  // namespace sk
+
+BENCHMARK_MAIN();

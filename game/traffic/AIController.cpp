@@ -1,0 +1,108 @@
+#include "game/traffic/AIController.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/math/Math.h"
+#include "engine/physics/PhysicsWheel.h"
+#include "engine/physics/RigidBody.h"
+
+namespace sk {
+
+void AIController::describe(Builder<AIController>& t) {
+    t.field("wayPoints", &AIController::wayPoints)
+        .field("targetWaypoints", &AIController::targetWaypoints)
+        .field("maxDistance", &AIController::maxDistance)
+        .field("MoveSpeed", &AIController::MoveSpeed)
+        .field("CurrentwaypointIndex", &AIController::CurrentwaypointIndex)
+        .field("lastWayPoints", &AIController::lastWayPoints)
+        .field("rotationSpeed", &AIController::rotationSpeed)
+        .field("physicsWheels", &AIController::physicsWheels)
+        .field("wheels", &AIController::wheels)
+        .field("steerAngle", &AIController::steerAngle)
+        .field("currentSpeed", &AIController::currentSpeed)
+        .field("distance", &AIController::distance)
+        .field("Maxspeed", &AIController::Maxspeed)
+        .field("centerofMass", &AIController::centerofMass)
+        .property("body", &AIController::body);
+}
+
+void AIController::onStart() {
+    rb.reset(getComponent<RigidBody>());
+    rb->setCenterOfMass(centerofMass);
+    lastWayPoints = static_cast<std::int32_t>(wayPoints.size()) - 1;
+    if (wayPoints.empty()) {
+        // One line for the designer, not one per step: the car simply stands where it was placed.
+        noPath = true;
+        Log::error("{}: AIController has no waypoints; the car stays put", object().path());
+        return;
+    }
+    if (CurrentwaypointIndex < 0 || CurrentwaypointIndex > lastWayPoints) {
+        Log::error("{}: AIController starts at waypoint {} of a path of {}; starting at 0", object().path(),
+                   CurrentwaypointIndex, wayPoints.size());
+        CurrentwaypointIndex = 0;
+    }
+    targetWaypoints = wayPoints[static_cast<std::size_t>(CurrentwaypointIndex)];
+}
+
+void AIController::onPhysicsStep() {
+    if (noPath) return;
+    RigidBody& body = *rb;
+    const float dt = Time::fixedDeltaTime();
+    glm::vec3 pos = body.position();
+    glm::quat rot = body.rotation();
+
+    // 1. Turn the body itself toward the target.
+    glm::vec3 target = targetWaypoints->transform().position();
+    // On the waypoint itself there is no direction: keep the heading.
+    if (target != pos) {
+        rot = slerpClamped(rot, lookRotation(target - pos), rotationSpeed * dt);
+        body.teleport(pos, rot);
+    }
+
+    // 2-3. Arrival moves on round the loop.
+    distance = glm::length(target - pos);
+    if (distance <= maxDistance) {
+        ++CurrentwaypointIndex;
+        if (CurrentwaypointIndex > lastWayPoints) CurrentwaypointIndex = 0;
+        targetWaypoints = wayPoints[static_cast<std::size_t>(CurrentwaypointIndex)];
+    }
+
+    // 4. Steer the front pair toward the (possibly new) waypoint.
+    glm::vec3 local = glm::inverse(rot) * (waypoint(CurrentwaypointIndex).transform().position() - pos);
+    float steer = steerFor(local);
+    for (std::size_t i = 0; i < 2 && i < physicsWheels.size(); ++i) physicsWheels[i]->steerAngle = steer;
+
+    // 5. Drive under the cap, coast above it; the decision uses last step's speed.
+    float torque = currentSpeed < Maxspeed ? MoveSpeed : 0.0f;
+    for (auto& w : physicsWheels) w->motorTorque = torque;
+
+    // 6. Rolling backwards (or standing) is held back by drag.
+    glm::vec3 v = body.velocity();
+    glm::vec3 back = -forwardOf(rot);
+    bool still = glm::length(back) * glm::length(v) < 1e-15f;
+    body.setDrag(still || angleBetween(back, v) < kBackwardAngle ? kBackwardDrag : 0.0f);
+
+    // 7.
+    currentSpeed = glm::length(v) * 10.0f;
+}
+
+void AIController::onFrame() {
+    for (std::size_t i = 0; i < physicsWheels.size() && i < wheels.size(); ++i) {
+        glm::vec3 p;
+        glm::quat q;
+        physicsWheels[i]->getWorldPose(p, q);
+        wheels[i]->transform().setPositionAndRotation(p, q);
+    }
+}
+
+float AIController::steerFor(glm::vec3 p) const {
+    float len = glm::length(p);
+    if (!(len > 0.0f)) return 0.0f;
+    return p.x / len * steerAngle;
+}
+
+Object& AIController::waypoint(std::int32_t i) const {
+    return *wayPoints[static_cast<std::size_t>(i)];
+}
+
+}  // namespace sk

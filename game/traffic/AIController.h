@@ -1,0 +1,58 @@
+#pragma once
+// game/traffic: a traffic car on physics wheels that drives a closed loop of waypoints.
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace sk {
+
+class PhysicsWheel;
+class RigidBody;
+
+// Each physics step the body is turned toward the current waypoint (besides the front wheels' steering), every
+// wheel gets MoveSpeed of torque while under the speed cap, and the car moves on to the next waypoint once it is
+// within maxDistance. Above the cap it coasts; it is held back by drag only while it rolls backwards.
+class AIController : public Component {
+    SK_COMPONENT(AIController)
+public:
+    std::vector<Ref<Object>> wayPoints;          // the loop, in driving order
+    Ref<Object> targetWaypoints;                  // the waypoint driven to
+    float maxDistance = 0.2f;                     // arrival radius, m
+    float MoveSpeed = 100.0f;                     // motor torque per wheel under the cap, N·m
+    std::int32_t CurrentwaypointIndex = 0;        // the scene's value is the starting waypoint
+    std::int32_t lastWayPoints = 0;               // count - 1, set at set-up
+    float rotationSpeed = 1.0f;                   // fraction of the remaining body turn per second
+    std::vector<Ref<PhysicsWheel>> physicsWheels; // entries 0 and 1 steer
+    std::vector<Ref<Object>> wheels;              // visible wheels, same order as physicsWheels
+    float steerAngle = 45.0f;                     // degrees for a waypoint straight to the side
+    float currentSpeed = 0.0f;                    // body speed x 10
+    float distance = 0.0f;                        // to the current waypoint, m
+    float Maxspeed = 100.0f;                      // cap on currentSpeed (10 m/s)
+    glm::vec3 centerofMass{0.0f};                 // given to the body at set-up, car axes
+
+    static void describe(Builder<AIController>& t);
+
+    void onStart() override;
+    void onPhysicsStep() override;
+    void onFrame() override;
+
+    // The steering angle for a waypoint at p in the car's axes: the sine of its bearing times steerAngle. A
+    // waypoint at the car's own position has no bearing and gives 0.
+    float steerFor(glm::vec3 p) const;
+    Ref<RigidBody> body() const { return rb; }
+
+    static constexpr float kBackwardDrag = 0.8f;
+    static constexpr float kBackwardAngle = 40.0f;  // degrees between the velocity and the backward axis
+
+private:
+    Object& waypoint(std::int32_t i) const;
+
+    Ref<RigidBody> rb;
+    bool noPath = false;  // the path was empty at set-up: reported once, then the car stands
+};
+
+}  // namespace sk
