@@ -368,9 +368,9 @@ def levels():
 
 def main():
     os.makedirs(ROOT, exist_ok=True)
-    for n, spec in enumerate(levels(), start=1):
+    for n, layout in enumerate(levels(), start=1):
         with open(os.path.join(ROOT, f"level{n:02d}.json"), "w") as f:
-            f.write(scene(n, **spec))
+            f.write(scene(n, **layout))
 
 
 if __name__ == "__main__":
