@@ -226,17 +226,17 @@ def level_hud(n, hint_text, price):
         "name": "Level HUD",
         "components": [FILL, {"type": "Canvas", "sortOrder": 2}, {"type": "GameManager"}],
         "children": [
-            label("Level Name", f"LEVEL {n}", 30, r=rect((0, 1), (0, 1), (0, 1), (24, -84), (220, 44))),
+            label("Level Name", f"LEVEL {n}", 30, r=rect((0, 1), (0, 1), (0, 1), (24, -118), (220, 44))),
             hint_button(), hint_panel, complete,
         ],
     }
 
 
 def hint_button():
-    """The HUD's hint button, under the pause button at the top right."""
+    """The HUD's hint button, on the left under the level's name, clear of the drive HUD's buttons."""
     return {
         "name": "Hint",
-        "components": [rect((1, 1), (1, 1), (1, 1), (-24, -104), (96, 72)),
+        "components": [rect((0, 1), (0, 1), (0, 1), (24, -172), (120, 72)),
                        {"type": "Image", "color": [0.16, 0.5, 0.62, 0.9], "sprite": "hud_button"},
                        {"type": "Button", "onClick": [
                            {"target": "Goal", "component": "LevelManager", "method": "Hint"},
