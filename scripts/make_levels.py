@@ -5,10 +5,13 @@ Each level is a short layout (a few boxes, ramps, walls, hammers and water) desc
 level shares: the car templates and start point, the HUD and touch controls, the goal with its turning beacon, the
 hint arrows, the hint panel with its buy and advert buttons, and the level-complete panel. Run it again after changing
 a layout; the same input writes the same bytes.
+
+Usage: make_levels.py [OUT_DIR]   (default: assets/scenes/levels)
 """
 import json
 import math
 import os
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "levels")
 CARS = [f"car{i}" for i in range(10)]
@@ -367,9 +370,10 @@ def levels():
 
 
 def main():
-    os.makedirs(ROOT, exist_ok=True)
+    out = sys.argv[1] if len(sys.argv) > 1 else ROOT
+    os.makedirs(out, exist_ok=True)
     for n, layout in enumerate(levels(), start=1):
-        with open(os.path.join(ROOT, f"level{n:02d}.json"), "w") as f:
+        with open(os.path.join(out, f"level{n:02d}.json"), "w") as f:
             f.write(scene(n, **layout))
 
 
