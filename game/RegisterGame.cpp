@@ -53,6 +53,8 @@
 #include "game/garage/Watch3Ads.h"
 #include "game/garage/carSelection.h"
 #include "game/garage/fpsawake.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/LevelUnlock.h"
 
 namespace sk {
 
@@ -94,6 +96,9 @@ void registerGameTypes() {
     r.add<Destroy>();
     r.add<Timer>();
     r.add<CoinManager>();
+    // The levels: the goal with its reward and hints, and the progress the complete panel raises.
+    r.add<LevelManager>();
+    r.add<LevelUnlock>();
     // The garage, its shops and menus, and the advert wrapper.
     r.add<AdManager>();
     r.add<carSelection>();

@@ -48,7 +48,8 @@ TEST(Synth, EveryGameSoundBuildsAtItsLengthAndPeak) {
         }
         ++count;
     }
-    EXPECT_EQ(count, 14);  // four engine loops, crash, coin, squeal, splash, click, panel open and close, tick, warning, grass
+    EXPECT_EQ(count, 15);  // four engine loops, crash, coin, squeal, splash, click, panel open and close, tick, warning, grass,
+                           // the level reward count
 }
 
 TEST(Synth, LoopsSnapToWholeCyclesSoTheyJoinWithoutAClick) {
