@@ -13,6 +13,7 @@
   dent ratio                          one dent on a 100k-vertex body / a plain pass (bench_effects)
 
 Usage: bench/figures.py [--build DIR] [--rounds N] [--skip-window] [--skip-headless] [--adaptive] [--cars 0,8]
+                        [--scene NAME]  (default: the drift arena; e.g. --scene Game for the city)
 Needs Xvfb (the window figures are skipped without it) and a Release build of the game and its benchmarks.
 """
 import argparse
@@ -110,10 +111,11 @@ def first_reply_seconds(cmd, first, env=None):
 
 
 OLD_CLI = False  # a build from before --quality and --max-fps: Medium only, capped at 60
+SCENE = "Drift"  # where the frame rates and the headless rates are measured (--scene)
 
 
 def frame_rate(game, display, quality, max_fps, seconds=12.0, memory=False):
-    cmd = [game, "--script", "-", "--prefs", ":memory:", "--scene", "Drift", "--width", "1280", "--height", "720"]
+    cmd = [game, "--script", "-", "--prefs", ":memory:", "--scene", SCENE, "--width", "1280", "--height", "720"]
     if not OLD_CLI:
         cmd += ["--quality", quality, "--max-fps", str(max_fps)]
     if memory:
@@ -131,7 +133,7 @@ def frame_rate(game, display, quality, max_fps, seconds=12.0, memory=False):
 
 
 def headless_rate(game, car, game_seconds=600.0):
-    cmd = ["taskset", "-c", "0", game, "--headless", "--script", "-", "--prefs", ":memory:", "--scene", "Drift",
+    cmd = ["taskset", "-c", "0", game, "--headless", "--script", "-", "--prefs", ":memory:", "--scene", SCENE,
            "--car", str(car)]
     lines = DRIVE + [{"do": "seconds", "t": game_seconds}, {"do": "quit"}]
     _, _, wall = run_replies(cmd, lines)
@@ -150,10 +152,12 @@ def main():
     ap.add_argument("--skip-headless", action="store_true")
     ap.add_argument("--adaptive", action="store_true", help="also the frame rate capped at 60 with the adaptive scale")
     ap.add_argument("--cars", default="0,1,2,3,4,5,6,7,8,9")
+    ap.add_argument("--scene", default="Drift", help="the scene driven for the frame rates and headless rates")
     ap.add_argument("--old-cli", action="store_true", help="a build without --quality and --max-fps (Medium only)")
     a = ap.parse_args()
-    global OLD_CLI
+    global OLD_CLI, SCENE
     OLD_CLI = a.old_cli
+    SCENE = a.scene
     game = os.path.join(a.build, "app", "skidline")
     if not os.path.exists(game):
         sys.exit(f"figures: no game at {game}; build it first")
@@ -162,7 +166,7 @@ def main():
     if not a.skip_headless:
         for car in [int(c) for c in a.cars.split(",")]:
             r = median([headless_rate(game, car) for _ in range(a.rounds)])
-            rows.append((f"headless Drift, car {car}, game s per wall s (one core)", f"{r:.0f}", ">= 2000"))
+            rows.append((f"headless {SCENE}, car {car}, game s per wall s (one core)", f"{r:.0f}", ">= 2000"))
         t = median([first_reply_seconds([game, "--headless", "--script", "-", "--prefs", ":memory:"], {"do": "time"})
                     for _ in range(max(a.rounds, 5))])
         rows.append(("start to first driver reply, headless, s", f"{t:.3f}", "<= 0.03"))
@@ -175,7 +179,7 @@ def main():
                 levels = (("Medium", ">= 60"),) if OLD_CLI else (("Low", ">= 90"), ("Medium", ">= 60"), ("High", ">= 30"))
                 for q, goal in levels:
                     fps = median([frame_rate(game, d.name, q, 0)[0] for _ in range(a.rounds)])
-                    rows.append((f"frames per second driving, {q} (uncapped)", f"{fps:.1f}", goal))
+                    rows.append((f"frames per second driving in {SCENE}, {q} (uncapped)", f"{fps:.1f}", goal))
                 if a.adaptive:
                     for q in ("Low", "Medium", "High"):
                         fps = median([frame_rate(game, d.name, q, 60)[0] for _ in range(a.rounds)])
