@@ -1,5 +1,6 @@
 #pragma once
 // engine/core: the base of every behaviour attached to an object, with its lifecycle callbacks.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,12 +89,18 @@ public:
     virtual void onLateFrame() { unused_ |= kNoLateFrame; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
-    virtual void onCollisionEnter(const Collision&) {}
-    virtual void onCollisionStay(const Collision&) {}
-    virtual void onCollisionExit(const Collision&) {}
-    virtual void onTriggerEnter(Component& /*otherCollider*/) {}
-    virtual void onTriggerStay(Component& /*otherCollider*/) {}
-    virtual void onTriggerExit(Component& /*otherCollider*/) {}
+    // Contact events the same way: a resting pile of scenery makes one every step that nobody reads.
+    virtual void onCollisionEnter(const Collision&) { unused_ |= kNoCollisionEnter; }
+    virtual void onCollisionStay(const Collision&) { unused_ |= kNoCollisionStay; }
+    virtual void onCollisionExit(const Collision&) { unused_ |= kNoCollisionExit; }
+    virtual void onTriggerEnter(Component& /*otherCollider*/) { unused_ |= kNoTriggerEnter; }
+    virtual void onTriggerStay(Component& /*otherCollider*/) { unused_ |= kNoTriggerStay; }
+    virtual void onTriggerExit(Component& /*otherCollider*/) { unused_ |= kNoTriggerExit; }
+
+    // Bits of the callbacks above that are left empty (learnt at their first call).
+    static constexpr std::uint16_t kNoPhysicsStep = 1, kNoFrame = 2, kNoLateFrame = 4, kNoCollisionEnter = 8,
+                                   kNoCollisionStay = 16, kNoCollisionExit = 32, kNoTriggerEnter = 64,
+                                   kNoTriggerStay = 128, kNoTriggerExit = 256;
 
 private:
     friend class Object;
@@ -103,8 +110,7 @@ private:
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
-    static constexpr unsigned char kNoPhysicsStep = 1, kNoFrame = 2, kNoLateFrame = 4;
-    unsigned char unused_ = 0;  // callbacks that are the empty ones above
+    std::uint16_t unused_ = 0;  // callbacks that are the empty ones above
     bool enableCalled_ = false;  // onEnable ran and onDisable has not
     bool destroying_ = false;
     int liveIndex_ = -1;  // slot in the engine's list of components that get frame callbacks

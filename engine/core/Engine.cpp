@@ -56,15 +56,22 @@ void Engine::logCallbackError(Component* c, const char* callback, const std::exc
         Log::error("{}: {}", callback, e.what());
 }
 
-void Engine::sendToObject(Object& object, const char* callback, const std::function<void(Component&)>& fn) {
+void Engine::sendToObject(Object& object, const char* callback, const std::function<void(Component&)>& fn,
+                          std::uint16_t unusedBit) {
     Ref<Object> keep(&object);
     std::vector<Ref<Component>> targets;
     for (auto& c : object.components())
-        if (c->created_ && !c->destroying_) targets.emplace_back(c.get());
+        if (c->created_ && !c->destroying_ && !(c->unused_ & unusedBit)) targets.emplace_back(c.get());
     for (auto& r : targets) {
         if (!keep) return;
         if (Component* c = r.get()) guard(c, callback, [&] { fn(*c); });
     }
+}
+
+bool Engine::listens(const Object& object, std::uint16_t unusedBit) const {
+    for (auto& c : object.components())
+        if (c->created_ && !c->destroying_ && !(c->unused_ & unusedBit)) return true;
+    return false;
 }
 
 bool Engine::isLive(const Object* o) const { return o && (o->scene_ == active_.get() || o->scene_ == kept_.get()); }
@@ -74,6 +81,7 @@ void Engine::enableComponent(Component* c) {
     c->enableCalled_ = true;
     c->liveIndex_ = static_cast<int>(live_.size());
     live_.push_back(c);
+    physicsCalls_.dirty = frameCalls_.dirty = lateFrameCalls_.dirty = true;
     guard(c, "onEnable", [c] { c->onEnable(); });
     if (!c->started_ && c->alive()) starts_.emplace_back(c);
 }
@@ -170,6 +178,7 @@ void Engine::compactLive() {
     }
     live_.resize(w);
     liveHoles_ = false;
+    physicsCalls_.dirty = frameCalls_.dirty = lateFrameCalls_.dirty = true;
 }
 
 void Engine::runStarts() {
@@ -183,12 +192,22 @@ void Engine::runStarts() {
     starts_.clear();
 }
 
-void Engine::dispatch(void (Component::*fn)(), const char* name, unsigned char unusedBit) {
-    std::size_t n = live_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
+void Engine::dispatch(void (Component::*fn)(), const char* name, std::uint16_t unusedBit, CallList& list) {
+    if (list.dirty) {
+        list.dirty = false;
+        list.slots.clear();
+        for (std::size_t i = 0; i < live_.size(); ++i)
+            if (live_[i] && !(live_[i]->unused_ & unusedBit)) list.slots.push_back(i);
+    }
+    // Components enabled during the pass wait for the next one; the list is only rebuilt between passes.
+    const std::size_t n = list.slots.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t slot = list.slots[k];
+        if (slot >= live_.size()) break;
+        Component* c = live_[slot];
         if (!c || !c->started_ || c->destroying_ || (c->unused_ & unusedBit)) continue;
         guard(c, name, [c, fn] { (c->*fn)(); });
+        if (slot < live_.size() && live_[slot] == c && (c->unused_ & unusedBit)) list.dirty = true;
     }
 }
 
@@ -218,7 +237,7 @@ void Engine::runFrame(double unscaledDelta) {
         ++steps;
         t.fixedTime += h;
         t.inPhysicsStep = true;
-        dispatch(&Component::onPhysicsStep, "onPhysicsStep", Component::kNoPhysicsStep);
+        dispatch(&Component::onPhysicsStep, "onPhysicsStep", Component::kNoPhysicsStep, physicsCalls_);
         for (auto& [type, s] : systems_) s->physicsTick(static_cast<float>(h));
         t.inPhysicsStep = false;
         runStarts();
@@ -226,9 +245,9 @@ void Engine::runFrame(double unscaledDelta) {
     if (steps == t.maxStepsPerFrame && accumulator_ >= h) accumulator_ = std::fmod(accumulator_, h);
 
     runStarts();
-    dispatch(&Component::onFrame, "onFrame", Component::kNoFrame);
+    dispatch(&Component::onFrame, "onFrame", Component::kNoFrame, frameCalls_);
     scheduler_.run(t.time, t.unscaledTime);
-    dispatch(&Component::onLateFrame, "onLateFrame", Component::kNoLateFrame);
+    dispatch(&Component::onLateFrame, "onLateFrame", Component::kNoLateFrame, lateFrameCalls_);
     for (auto& [type, s] : systems_) s->animate(t.deltaTime, t.unscaledDeltaTime);
     for (auto& [type, s] : systems_) s->render();
 

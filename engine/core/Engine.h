@@ -135,8 +135,12 @@ public:
         }
     }
     static void logCallbackError(Component* c, const char* callback, const std::exception& e);
-    // Sends an event to every created component of an object (collisions and triggers use this).
-    void sendToObject(Object& object, const char* callback, const std::function<void(Component&)>& fn);
+    // Sends an event to every created component of an object (collisions and triggers use this), passing over those
+    // that left this callback empty (its Component::kNo... bit, 0 for none).
+    void sendToObject(Object& object, const char* callback, const std::function<void(Component&)>& fn,
+                      std::uint16_t unusedBit = 0);
+    // Whether sendToObject with that bit would reach any component of the object.
+    bool listens(const Object& object, std::uint16_t unusedBit) const;
     std::size_t liveComponentCount() const;
 
     // Called by Object and Component when activation or enabling changes.
@@ -147,7 +151,13 @@ public:
 
 private:
     void runStarts();
-    void dispatch(void (Component::*fn)(), const char* name, unsigned char unusedBit);
+    // Slots of live_ whose components may have one per-step or per-frame callback, in live_'s order; rebuilt when
+    // components are enabled, compacted or found to leave it empty.
+    struct CallList {
+        std::vector<std::size_t> slots;
+        bool dirty = true;
+    };
+    void dispatch(void (Component::*fn)(), const char* name, std::uint16_t unusedBit, CallList& list);
     void endOfFrame();
     void destroyNow(Object* o);
     void destroyComponentNow(Component* c);
@@ -170,6 +180,7 @@ private:
 
     std::vector<Component*> live_;  // enabled components on active objects, in enabling order; holes are null
     bool liveHoles_ = false;
+    CallList physicsCalls_, frameCalls_, lateFrameCalls_;
     std::vector<Ref<Component>> starts_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;

@@ -81,7 +81,8 @@ void ContactTracker::collect(btDispatcher& dispatcher, std::vector<ContactEvent>
     }
     std::sort(live_.begin(), live_.end(), [](const Live& x, const Live& y) { return x.key < y.key; });
 
-    std::vector<Pair> next;
+    std::vector<Pair>& next = next_;  // kept between steps, so the pair list is not reallocated every step
+    next.clear();
     next.reserve(live_.size());
     std::size_t i = 0, j = 0;
     auto keep = [&](const ContactEvent& e, std::uint64_t key) { next.push_back({key, e.a, e.b, e.bodyA, e.bodyB, e.idA, e.idB, e.trigger, 0}); };
@@ -118,7 +119,7 @@ void ContactTracker::collect(btDispatcher& dispatcher, std::vector<ContactEvent>
             out.push_back(std::move(l.event));
         }
     }
-    touching_ = std::move(next);
+    touching_.swap(next);
 }
 
 }  // namespace sk

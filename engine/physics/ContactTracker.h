@@ -34,7 +34,10 @@ struct ContactEvent {
 class ContactTracker {
 public:
     void collect(btDispatcher& dispatcher, std::vector<ContactEvent>& out);
-    void clear() { touching_.clear(); }
+    void clear() {
+        touching_.clear();
+        next_.clear();
+    }
     std::size_t touchingCount() const { return touching_.size(); }
 
 private:
@@ -52,6 +55,7 @@ private:
         ContactEvent event;
     };
     std::vector<Pair> touching_;  // sorted by key
+    std::vector<Pair> next_;      // the next step's touching_, built while touching_ is read
     std::vector<Live> live_;
     std::unordered_map<std::uint64_t, std::size_t> index_;
 };

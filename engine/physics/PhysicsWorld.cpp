@@ -674,6 +674,7 @@ void PhysicsWorld::physicsTick(float stepSeconds) {
     syncStructure();
     syncPoses();
     bt_->world.stepSimulation(stepSeconds, 0, stepSeconds);
+    rebuildRestingTree();
     writeBack();
     sendEvents();
 }
@@ -693,6 +694,16 @@ void PhysicsWorld::animate(float, float) {
         writeTransform(b, glm::mix(b.prevPos, b.curPos, alpha), glm::slerp(b.prevRot, b.curRot, alpha));
         b.showingInterpolated = true;
     }
+}
+
+void PhysicsWorld::rebuildRestingTree() {
+    // Bullet moves objects that stop moving into a second tree one insertion at a time, which leaves a city's few
+    // hundred boxes in a tree so lopsided that every wheel ray walks much of it. Rebuilt whole when its contents
+    // change (a scene load, a knocked lamp coming to rest).
+    btDbvt& resting = bt_->broadphase.m_sets[1];
+    if (resting.m_leaves == fixedLeaves_) return;
+    fixedLeaves_ = resting.m_leaves;
+    resting.optimizeTopDown(8);
 }
 
 // --- events -------------------------------------------------------------------------------------------------

@@ -100,6 +100,7 @@ private:
     void writeBack();
     void writeTransform(BodyRecord& b, glm::vec3 position, glm::quat rotation);
     void sendEvents();
+    void rebuildRestingTree();
     BodyRecord* findBody(const Object& o) const;
 
     std::unique_ptr<Bullet> bt_;
@@ -112,6 +113,7 @@ private:
     std::vector<PhysicsWheel*> dirtyWheels_;
     std::vector<StaticWatch> statics_;  // static colliders, to notice game code moving them
     bool staticsDirty_ = true;
+    int fixedLeaves_ = 0;  // leaves of the broadphase's tree of resting objects when it was last rebuilt
     bool structureDirty_ = false;
     std::uint32_t nextId_ = 1;
 };

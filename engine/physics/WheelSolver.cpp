@@ -92,6 +92,26 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
+// Everything in the broadphase whose box meets a region, in the order Bullet's own ray test would visit it.
+struct Candidates : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*>& out;
+    explicit Candidates(std::vector<const btCollisionObject*>& list) : out(list) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        out.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+// The same as world.rayTest with this callback, against a list that holds at least what the ray's path meets.
+void castAmong(const std::vector<const btCollisionObject*>& candidates, const btVector3& from, const btVector3& to, WheelRay& ray) {
+    btTransform fromT(btMatrix3x3::getIdentity(), from), toT(btMatrix3x3::getIdentity(), to);
+    for (const btCollisionObject* o : candidates) {
+        if (ray.m_closestHitFraction == btScalar(0)) return;
+        if (!ray.needsCollision(const_cast<btBroadphaseProxy*>(o->getBroadphaseHandle()))) continue;
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), o->getCollisionShape(), o->getWorldTransform(), ray);
+    }
+}
+
 struct Contact {
     PhysicsWheel* wheel;
     btRigidBody* ground;  // a dynamic body under the wheel, or null
@@ -168,6 +188,38 @@ void WheelSolver::step(btCollisionWorld& world, BodyRecord& b, float h) {
 
     thread_local std::vector<Contact> contacts;
     contacts.clear();
+
+    // One broadphase query for all the body's wheel rays instead of a walk of the whole tree per ray.
+    thread_local std::vector<btVector3> rayFrom, rayTo;
+    thread_local std::vector<const btCollisionObject*> candidates;
+    rayFrom.clear();
+    rayTo.clear();
+    candidates.clear();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    for (PhysicsWheel* wp : b.wheels) {
+        PhysicsWheel& w = *wp;
+        const float r = std::max(0.01f, finiteOr(w.radius, 0.34f));
+        const float D = std::max(0.0f, finiteOr(w.suspensionDistance, 0.0f));
+        glm::vec3 hp = hardPoint(w, b);
+        if (hp != w.hardPoint_) {
+            w.hardPoint_ = hp;
+            b.sprungDirty = true;
+        }
+        const btVector3 P = T * toBt(hp - b.com);
+        const btVector3 to = P - up * (D + r);
+        rayFrom.push_back(P);
+        rayTo.push_back(to);
+        lo.setMin(P);
+        lo.setMin(to);
+        hi.setMax(P);
+        hi.setMax(to);
+    }
+    if (!b.wheels.empty()) {
+        Candidates found(candidates);
+        world.getBroadphase()->aabbTest(lo, hi, found);
+    }
+
+    std::size_t wheelIndex = 0;
     for (PhysicsWheel* wp : b.wheels) {
         PhysicsWheel& w = *wp;
         const float r = std::max(0.01f, finiteOr(w.radius, 0.34f));
@@ -181,16 +233,12 @@ void WheelSolver::step(btCollisionWorld& world, BodyRecord& b, float h) {
         w.lastSteer_ = w.steerAngle;
         w.lastBrake_ = w.brakeTorque;
 
-        glm::vec3 hp = hardPoint(w, b);
-        if (hp != w.hardPoint_) {
-            w.hardPoint_ = hp;
-            b.sprungDirty = true;
-        }
-        const btVector3 P = T * toBt(hp - b.com);
+        const btVector3 P = rayFrom[wheelIndex];
         const float length = D + r;
-        const btVector3 to = P - up * length;
+        const btVector3 to = rayTo[wheelIndex];
+        ++wheelIndex;
         WheelRay ray(P, to, &body);
-        world.rayTest(P, to, ray);
+        castAmong(candidates, P, to, ray);
 
         // Spin from motor and damping (implicit), then the brake, which only ever stops the wheel.
         const float omega0 = w.omega_;

@@ -108,6 +108,29 @@ TEST(CollisionEvents, LandingReportsNormalContactsAndImpactSpeed) {
     EXPECT_EQ(groundHeard->collisionCount("exit"), 1);
 }
 
+// Reads nothing but the end of a contact.
+class ExitOnly : public Component {
+    SK_COMPONENT(ExitOnly)
+public:
+    int exits = 0;
+    void onCollisionExit(const Collision&) override { ++exits; }
+};
+
+TEST(CollisionEvents, ComponentsThatIgnoreAnEventDoNotSilenceThoseThatReadIt) {
+    DemoWorld w;
+    w.addGround({20, 1, 20});
+    Object* box = w.addBox("Box", {0, 1.75f, 0}, {1, 1, 1}, 5.0f);
+    auto* exitOnly = box->addComponent<ExitOnly>();
+    w.run(2.0f);  // landed and resting: steps of contact that nothing on the box reads
+    auto* late = box->addComponent<EventRecorder>();
+    w.runSteps(5);
+    EXPECT_EQ(late->collisionCount("stay"), 5) << "a listener added after the others were passed over";
+    box->getComponent<RigidBody>()->teleport({0, 5, 0}, glm::quat(1, 0, 0, 0));
+    w.runSteps(2);
+    EXPECT_EQ(exitOnly->exits, 1) << "its stay and enter were empty, its exit is not";
+    EXPECT_EQ(late->collisionCount("exit"), 1);
+}
+
 TEST(CollisionEvents, RollingAndSlidingStayInContact) {
     for (bool sphere : {true, false}) {
         DemoWorld w;
