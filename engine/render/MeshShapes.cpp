@@ -561,9 +561,9 @@ std::shared_ptr<Mesh> MeshShapes::fromDescription(const nlohmann::json& j, const
     } else if (shape == "wheel") {
         m = wheel(readSize(j, file, 3, glm::vec3(1.0f)), seg(32));
     } else if (shape == "tyre") {
-        m = tyre(readSize(j, file, 3, glm::vec3(1.0f)), seg(32));
+        m = tyre(readSize(j, file, 3, glm::vec3(1.0f)), seg(20));
     } else if (shape == "rim") {
-        m = rim(readSize(j, file, 3, glm::vec3(1.0f)), seg(40));
+        m = rim(readSize(j, file, 3, glm::vec3(1.0f)), seg(20));
     } else if (shape == "plane") {
         glm::vec3 s = readSize(j, file, 2, glm::vec3(1.0f));
         m = plane({s.x, s.y}, seg(10));

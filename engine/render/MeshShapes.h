@@ -61,8 +61,8 @@ public:
     static std::shared_ptr<Mesh> carGlass(glm::vec3 lengthWidthHeight, float roundness, int segments, const CarProfile& profile);
     static std::shared_ptr<Mesh> carStripes(glm::vec3 lengthWidthHeight, float roundness, int segments, const CarProfile& profile,
                                             glm::vec2 band);
-    static std::shared_ptr<Mesh> tyre(glm::vec3 size = glm::vec3(1.0f), int segments = 32);
-    static std::shared_ptr<Mesh> rim(glm::vec3 size = glm::vec3(1.0f), int segments = 40);
+    static std::shared_ptr<Mesh> tyre(glm::vec3 size = glm::vec3(1.0f), int segments = 20);
+    static std::shared_ptr<Mesh> rim(glm::vec3 size = glm::vec3(1.0f), int segments = 20);
 
     // The mesh a name stands for (see above); nullptr when the name is neither a shape nor a file. Throws
     // DataError for a malformed name or a bad description file.

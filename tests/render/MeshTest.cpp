@@ -150,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Procedural, ShapeTest,
         ShapeCase{"sphere", 325, true, 3.14159265 / 6, 0.02, {1, 1, 1}},
         ShapeCase{"plane", 121, false, 0, 0, {1, 0, 1}},
         // Lathed shapes: a ring of outer radius 0.5 round a bore, and a rim whose spoke pockets take some volume.
-        ShapeCase{"tyre", 660, true, 0.45, 0.12, {1, 1, 1}},
-        ShapeCase{"rim", 820, true, 0.6, 0.15, {1, 1, 1}},
+        ShapeCase{"tyre", 420, true, 0.45, 0.12, {1, 1, 1}},
+        ShapeCase{"rim", 420, true, 0.6, 0.15, {1, 1, 1}},
         // Less than its box (4.2 x 1.8 x 0.75 = 5.67) by the rounded edges and the cabin, but most of it.
         ShapeCase{"carbody:4.2x1.8x0.75", 3458, true, 4.6, 0.6, {1.8f, 0.75f, 4.2f}}),
     [](const ::testing::TestParamInfo<ShapeCase>& i) {
