@@ -168,8 +168,20 @@ def display_car(i, template):
                 "bluePrints": [{"Name": f"car{i}Paint{j}", "Index": j, "Price": p} for j, p in enumerate(BODY_PRICES)],
             },
         ],
-        "children": [meshes_only(body), meshes_only(wheels)],
+        "children": [body_with_lights(body, template), meshes_only(wheels)],
     }
+
+
+def body_with_lights(body, template):
+    """The body's meshes with the car's head and tail lights among them, so the display car shows its lights."""
+    out = meshes_only(body)
+    groups = {ch["name"]: ch for ch in template["children"]}
+    for group, old, new in (("Brake Lights", "Brake Light", "Tail Light"), ("Headlights", "Headlight", "Headlight")):
+        for light in groups.get(group, {}).get("children", []):
+            copy = meshes_only(light)
+            copy["name"] = copy["name"].replace(old, new)
+            out.setdefault("children", []).append(copy)
+    return out
 
 
 def stats_panel(i, f):

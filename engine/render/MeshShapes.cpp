@@ -1,6 +1,7 @@
 #include "engine/render/MeshShapes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -178,13 +179,14 @@ std::shared_ptr<Mesh> MeshShapes::sphere(glm::vec3 size, int segments) {
     return finish(m, "sphere");
 }
 
-std::shared_ptr<Mesh> MeshShapes::carBody(float length, float width, float height, float roundness, int segments) {
-    const int n = clampSegments(segments, 2, 64);
-    const glm::vec3 half = glm::max(glm::vec3(width, height, length) * 0.5f, glm::vec3(1e-3f));
-    const float radius = std::clamp(roundness, 0.0f, 1.0f) * std::min({half.x, half.y, half.z});
-    auto m = std::make_shared<Mesh>();
+namespace {
 
-    // The surface of a lattice cube, one vertex per lattice point (shared by the faces that meet there).
+// The surface of a lattice cube, one vertex per lattice point (shared by the faces that meet there), rounded to a
+// box of `half` sizes with corners of `radius`, then moved by `shape` (which gets the rounded point and its height
+// as a fraction 0..1). `heights` receives that fraction for every vertex.
+template <class Shape>
+std::shared_ptr<Mesh> latticeBody(int n, glm::vec3 half, float radius, Shape shape, std::vector<float>* heights) {
+    auto m = std::make_shared<Mesh>();
     const int side = n + 1;
     std::vector<int> slot(static_cast<std::size_t>(side) * side * side, -1);
     auto vertexAt = [&](int i, int j, int k) -> std::uint32_t {
@@ -196,15 +198,11 @@ std::shared_ptr<Mesh> MeshShapes::carBody(float length, float width, float heigh
         glm::vec3 inner = glm::clamp(q, -(half - radius), half - radius);
         glm::vec3 d = q - inner;
         glm::vec3 pos = glm::length(d) > 1e-6f ? inner + glm::normalize(d) * radius : q;
-        // Draw the cabin in above the waist: narrower, and shorter towards a point behind the middle, which
-        // slopes the windscreen and the rear window.
         float up = (pos.y + half.y) / (2.0f * half.y);
-        float t = std::clamp((up - 0.5f) / 0.5f, 0.0f, 1.0f);
-        t = t * t * (3.0f - 2.0f * t);
-        const float cabinCentre = -0.1f * half.z;
-        pos.x *= 1.0f - 0.2f * t;
-        pos.z = cabinCentre + (pos.z - cabinCentre) * (1.0f - 0.45f * t);
-        s = static_cast<int>(addVertex(*m, pos, glm::vec3(0, 1, 0), {pos.x / (2 * half.x) + 0.5f, pos.z / (2 * half.z) + 0.5f}));
+        pos = shape(pos, up);
+        glm::vec2 uv{pos.x / (2 * half.x) + 0.5f, pos.z / (2 * half.z) + 0.5f};
+        s = static_cast<int>(addVertex(*m, pos, glm::vec3(0, 1, 0), uv));
+        if (heights) heights->push_back(up);
         return static_cast<std::uint32_t>(s);
     };
     // Each face as a grid over two axes (u, v) with u x v pointing out of the face.
@@ -224,7 +222,211 @@ std::shared_ptr<Mesh> MeshShapes::carBody(float length, float width, float heigh
                 m->indices.insert(m->indices.end(), {p0, p1, p2, p0, p2, p3});
             }
     m->recalculateNormals();
-    return finish(m, "carbody");
+    return m;
+}
+
+float smooth01(float x) {
+    x = std::clamp(x, 0.0f, 1.0f);
+    return x * x * (3.0f - 2.0f * x);
+}
+
+// The profiled body: a full-length lower body up to the belt line, a cabin above it, decks dropping to the ends
+// and the underside lifted round the wheels. Every move keeps the lattice's order, so the surface stays closed.
+std::shared_ptr<Mesh> profiledBody(glm::vec3 lwh, float roundness, int segments, const MeshShapes::CarProfile& pr,
+                                   std::vector<float>* heights) {
+    const int n = std::clamp(segments, 2, 64);
+    const glm::vec3 half = glm::max(glm::vec3(lwh.y, lwh.z, lwh.x) * 0.5f, glm::vec3(1e-3f));
+    const float radius = std::clamp(roundness, 0.0f, 1.0f) * std::min({half.x, half.y, half.z});
+    const float waist = std::clamp(pr.waist, 0.2f, 0.9f);
+    // The deck is the one lattice row above the belt line: the cabin is fully drawn in one row up.
+    const float deckRise = 1.0f / static_cast<float>(n) / (1.0f - waist) * 1.01f;
+    auto shape = [&](glm::vec3 pos, float up) {
+        float s = std::max(0.0f, (up - waist) / (1.0f - waist));
+        float b = std::clamp(s / deckRise, 0.0f, 1.0f);
+        // The cabin stands in from the sides by a shoulder, so the belt line reads as a crease.
+        constexpr float kShoulder = 0.09f;
+        if (b > 0.0f) {
+            float rear = pr.cabin.x + (pr.cabin.z - pr.cabin.x) * s;
+            float front = pr.cabin.y + (pr.cabin.w - pr.cabin.y) * s;
+            float f = pos.z / half.z * 0.5f + 0.5f;
+            float z = (rear + (front - rear) * f) * half.z;
+            pos.z += (z - pos.z) * b;
+            pos.x *= 1.0f - (kShoulder + pr.tumblehome * s) * b;
+        }
+        // Bonnet and boot fall towards the ends; the bottom stays where it is.
+        float zf = pos.z / half.z;
+        float drop = pr.nose * smooth01((zf - 0.35f) / 0.65f) + pr.tail * smooth01((-zf - 0.35f) / 0.65f);
+        pos.y -= drop * 2.0f * half.y * std::min(1.0f, up / waist);
+        // Wheel arches: squeeze the lower body up onto the arc, in order, so no two rows meet.
+        for (const glm::vec3& a : pr.arches) {
+            float dz = pos.z - a.x;
+            if (std::abs(dz) >= a.z) continue;
+            float bottom = -half.y, top = std::max(a.y + a.z + 0.05f, bottom + 0.1f);
+            float arc = std::max(bottom, a.y + std::sqrt(a.z * a.z - dz * dz));
+            if (pos.y < top && arc < top) pos.y = arc + (pos.y - bottom) * (top - arc) / (top - bottom);
+        }
+        return pos;
+    };
+    return latticeBody(n, half, radius, shape, heights);
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> MeshShapes::carBody(float length, float width, float height, float roundness, int segments) {
+    const int n = clampSegments(segments, 2, 64);
+    const glm::vec3 half = glm::max(glm::vec3(width, height, length) * 0.5f, glm::vec3(1e-3f));
+    const float radius = std::clamp(roundness, 0.0f, 1.0f) * std::min({half.x, half.y, half.z});
+    auto shape = [&](glm::vec3 pos, float up) {
+        // Draw the cabin in above the waist: narrower, and shorter towards a point behind the middle, which
+        // slopes the windscreen and the rear window.
+        float t = smooth01((up - 0.5f) / 0.5f);
+        const float cabinCentre = -0.1f * half.z;
+        pos.x *= 1.0f - 0.2f * t;
+        pos.z = cabinCentre + (pos.z - cabinCentre) * (1.0f - 0.45f * t);
+        return pos;
+    };
+    return finish(latticeBody(n, half, radius, shape, nullptr), "carbody");
+}
+
+std::shared_ptr<Mesh> MeshShapes::carBody(glm::vec3 lwh, float roundness, int segments, const CarProfile& profile) {
+    return finish(profiledBody(lwh, roundness, segments, profile, nullptr), "carbody");
+}
+
+namespace {
+
+// Whether a face of a profiled body is window glass: a flat panel of the cabin between the deck and the roof's
+// curve, less the B pillar (the A and C pillars are where the cabin's corners round off).
+struct GlassTest {
+    float waist, bPillar, pillarHalf;
+    bool operator()(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 face, float height) const {
+        float s = (height - waist) / (1.0f - waist);
+        if (s < 0.12f || s > 0.82f || std::abs(face.y) > 0.75f) return false;
+        float h = glm::length(glm::vec2(face.x, face.z));
+        if (std::abs(face.x) < 0.95f * h && std::abs(face.z) < 0.95f * h) return false;
+        if (std::abs(face.x) >= 0.95f * h) {
+            float lo = std::min({a.z, b.z, c.z, d.z}), hi = std::max({a.z, b.z, c.z, d.z});
+            if (hi > bPillar - pillarHalf && lo < bPillar + pillarHalf) return false;
+        }
+        return true;
+    }
+};
+
+// Copies the faces of a profiled body that `keep` picks, each vertex pushed `offset` out along its normal so the
+// copy never fights the paint for depth.
+template <class Keep>
+std::shared_ptr<Mesh> bodyLayer(glm::vec3 lwh, float roundness, int segments, const MeshShapes::CarProfile& profile,
+                                float offset, Keep keep, const char* name) {
+    std::vector<float> heights;
+    auto body = profiledBody(lwh, roundness, segments, profile, &heights);
+    const float waist = std::clamp(profile.waist, 0.2f, 0.9f);
+    const float halfLength = std::max(lwh.x * 0.5f, 1e-3f);
+    GlassTest glass{waist, (profile.cabin.y - (profile.cabin.y - profile.cabin.x) / 3.0f) * halfLength, 0.04f * lwh.x / 4.2f};
+    auto m = std::make_shared<Mesh>();
+    // The lattice comes as quads (two triangles each); a quad is kept or left whole, so edges follow the grid.
+    for (std::size_t i = 0; i + 5 < body->indices.size(); i += 6) {
+        std::uint32_t id[4] = {body->indices[i], body->indices[i + 1], body->indices[i + 2], body->indices[i + 5]};
+        glm::vec3 a = body->vertices[id[0]], b = body->vertices[id[1]], c = body->vertices[id[2]], d = body->vertices[id[3]];
+        glm::vec3 face = glm::cross(c - a, d - b);
+        if (glm::dot(face, face) < 1e-14f) continue;
+        face = glm::normalize(face);
+        float height = (heights[id[0]] + heights[id[1]] + heights[id[2]] + heights[id[3]]) / 4.0f;
+        if (!keep(a, b, c, face, height, glass(a, b, c, d, face, height))) continue;
+        auto base = static_cast<std::uint32_t>(m->vertices.size());
+        for (std::uint32_t v : id) {
+            glm::vec3 n = body->normals[v];
+            addVertex(*m, body->vertices[v] + n * offset, n, body->uvs[v]);
+        }
+        for (std::size_t k = 0; k < 6; ++k) {
+            std::uint32_t src = body->indices[i + k];
+            std::uint32_t local = src == id[0] ? 0 : src == id[1] ? 1 : src == id[2] ? 2 : 3;
+            m->indices.push_back(base + local);
+        }
+    }
+    return finish(m, name);
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> MeshShapes::carGlass(glm::vec3 lwh, float roundness, int segments, const CarProfile& profile) {
+    return bodyLayer(lwh, roundness, segments, profile, 0.012f,
+                     [](glm::vec3, glm::vec3, glm::vec3, glm::vec3, float, bool isGlass) { return isGlass; }, "carglass");
+}
+
+std::shared_ptr<Mesh> MeshShapes::carStripes(glm::vec3 lwh, float roundness, int segments, const CarProfile& profile,
+                                             glm::vec2 band) {
+    const float halfWidth = std::max(lwh.y * 0.5f, 1e-3f);
+    auto keep = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 face, float, bool isGlass) {
+        float x = std::abs(a.x + b.x + c.x) / 3.0f / halfWidth;
+        return !isGlass && face.y > 0.25f && x >= band.x && x <= band.y;
+    };
+    return bodyLayer(lwh, roundness, segments, profile, 0.006f, keep, "carstripes");
+}
+
+namespace {
+
+// A closed surface of revolution about X: `profile` is a loop of (radius, x) points; `depth` may move a point
+// along X by its angle (for spokes). Each profile corner gets its own ring, so shoulders stay crisp.
+template <class Depth>
+std::shared_ptr<Mesh> lathe(const std::vector<glm::vec2>& profile, int segments, Depth depth) {
+    auto m = std::make_shared<Mesh>();
+    const int s = std::clamp(segments, 3, 256);
+    const int corners = static_cast<int>(profile.size());
+    // Each span of the profile gets its own pair of rings, so its normals bend round the axle but not over the
+    // profile's corners: shoulders, lips and pockets stay crisp.
+    for (int r = 0; r < corners; ++r) {
+        const int r2 = (r + 1) % corners;
+        auto ring = [&](int k) {
+            std::vector<std::uint32_t> ids;
+            for (int i = 0; i <= s; ++i) {
+                float a = kTwoPi * static_cast<float>(i % s) / static_cast<float>(s);
+                glm::vec2 p = profile[static_cast<std::size_t>(k)];
+                ids.push_back(addVertex(*m, {p.y + depth(k, a), std::cos(a) * p.x, std::sin(a) * p.x}, {1, 0, 0},
+                                        {static_cast<float>(i) / static_cast<float>(s), static_cast<float>(k) / static_cast<float>(corners)}));
+            }
+            return ids;
+        };
+        std::vector<std::uint32_t> lo = ring(r), hi = ring(r2);
+        for (int i = 0; i < s; ++i) {
+            std::uint32_t a = lo[i], b = lo[i + 1], c = hi[i + 1], d = hi[i];
+            for (auto [p, q, w] : {std::array<std::uint32_t, 3>{a, b, c}, std::array<std::uint32_t, 3>{a, c, d}}) {
+                glm::vec3 nrm = glm::cross(m->vertices[q] - m->vertices[p], m->vertices[w] - m->vertices[p]);
+                if (glm::dot(nrm, nrm) < 1e-14f) continue;
+                m->indices.insert(m->indices.end(), {p, q, w});
+            }
+        }
+    }
+    m->recalculateNormals();
+    return m;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> MeshShapes::tyre(glm::vec3 size, int segments) {
+    // Tread, rounded shoulders, bulging side walls, and the bore the rim sits in; counter-clockwise in (x, r).
+    const std::vector<glm::vec2> loop = {
+        {0.28f, -0.40f}, {0.38f, -0.50f}, {0.45f, -0.48f}, {0.49f, -0.42f}, {0.50f, -0.32f},
+        {0.50f, 0.32f},  {0.49f, 0.42f},  {0.45f, 0.48f},  {0.38f, 0.50f},  {0.28f, 0.40f}};
+    auto m = lathe(loop, segments, [](int, float) { return 0.0f; });
+    scaleShape(*m, size);
+    m->recalculateNormals();
+    return finish(m, "tyre");
+}
+
+std::shared_ptr<Mesh> MeshShapes::rim(glm::vec3 size, int segments) {
+    // Lip, spoke face, hub; the same on the inner side. Spoke pockets are the face pushed in between five spokes.
+    const std::vector<glm::vec2> loop = {
+        {0.00f, -0.45f}, {0.30f, -0.40f}, {0.44f, -0.46f}, {0.50f, -0.50f}, {0.50f, 0.50f}, {0.44f, 0.46f},
+        {0.40f, 0.40f},  {0.16f, 0.44f},  {0.09f, 0.50f},  {0.00f, 0.50f}};
+    auto pocket = [](int ring, float a) {
+        float spoke = std::pow(std::abs(std::cos(a * 2.5f)), 2.0f);  // 1 on a spoke, 0 between
+        if (ring == 6 || ring == 7) return -0.2f * (1.0f - spoke) * (ring == 6 ? 0.8f : 1.0f);
+        if (ring == 1) return 0.25f * (1.0f - spoke);
+        return 0.0f;
+    };
+    auto m = lathe(loop, segments, pocket);
+    scaleShape(*m, size);
+    m->recalculateNormals();
+    return finish(m, "rim");
 }
 
 namespace {
@@ -245,13 +447,90 @@ glm::vec3 readSize(const nlohmann::json& j, const std::string& file, std::size_t
 
 }  // namespace
 
+namespace {
+
+float readNumber(const nlohmann::json& j, const std::string& file, const std::string& pointer, double lo, double hi) {
+    if (!j.is_number() || j.get<double>() < lo || j.get<double>() > hi)
+        throw DataError(file, pointer, "a number from " + std::to_string(lo).substr(0, 5) + " to " + std::to_string(hi).substr(0, 5));
+    return j.get<float>();
+}
+
+MeshShapes::CarProfile readProfile(const nlohmann::json& j, const std::string& file) {
+    MeshShapes::CarProfile p;
+    if (!j.is_object()) throw DataError(file, "/profile", "an object (waist, cabin, tumblehome, nose, tail, arches)");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        const std::string at = "/profile/" + k;
+        if (k == "waist") {
+            p.waist = readNumber(*it, file, at, 0.2, 0.9);
+        } else if (k == "tumblehome") {
+            p.tumblehome = readNumber(*it, file, at, 0.0, 0.6);
+        } else if (k == "nose") {
+            p.nose = readNumber(*it, file, at, 0.0, 0.4);
+        } else if (k == "tail") {
+            p.tail = readNumber(*it, file, at, 0.0, 0.4);
+        } else if (k == "cabin") {
+            if (!it->is_array() || it->size() != 4) throw DataError(file, at, "four fractions of the half-length from -1 to 1");
+            for (int i = 0; i < 4; ++i) p.cabin[i] = readNumber((*it)[static_cast<std::size_t>(i)], file, at + "/" + std::to_string(i), -1.0, 1.0);
+            if (!(p.cabin.x < p.cabin.y) || !(p.cabin.z < p.cabin.w)) throw DataError(file, at, "the cabin's rear before its front");
+        } else if (k == "arches") {
+            if (!it->is_array() || it->size() > 8) throw DataError(file, at, "up to eight arches, each [z, y, radius]");
+            for (std::size_t i = 0; i < it->size(); ++i) {
+                const auto& a = (*it)[i];
+                const std::string ai = at + "/" + std::to_string(i);
+                if (!a.is_array() || a.size() != 3) throw DataError(file, ai, "an arch: [z, y, radius] in metres");
+                p.arches.emplace_back(readNumber(a[0], file, ai + "/0", -1e3, 1e3), readNumber(a[1], file, ai + "/1", -1e3, 1e3),
+                                      readNumber(a[2], file, ai + "/2", 0.01, 10.0));
+            }
+        } else {
+            throw DataError(file, at, "a profile key (waist, cabin, tumblehome, nose, tail, arches)");
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
 std::shared_ptr<Mesh> MeshShapes::fromDescription(const nlohmann::json& j, const std::string& file) {
-    if (!j.is_object() || !j.contains("shape") || !j["shape"].is_string())
-        throw DataError(file, "/shape", "a shape: box, cylinder, wheel, plane, ramp, sphere or carbody");
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "shape" && it.key() != "size" && it.key() != "roundness" && it.key() != "segments")
-            throw DataError(file, "/" + it.key(), "a mesh key (shape, size, roundness, segments)");
+    const char* shapes = "a shape: box, cylinder, wheel, tyre, rim, plane, ramp, sphere, carbody, carglass or carstripes";
+    if (!j.is_object() || !j.contains("shape") || !j["shape"].is_string()) throw DataError(file, "/shape", shapes);
     std::string shape = j["shape"].get<std::string>();
+    if (shape == "carglass" || shape == "carstripes") {
+        // The windows or stripes of a body described in another file; that file must describe a profiled body.
+        glm::vec2 band{0.08f, 0.3f};
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "band" && shape == "carstripes") {
+                if (!it->is_array() || it->size() != 2) throw DataError(file, "/band", "[inner, outer], fractions of the half-width");
+                band = {readNumber((*it)[0], file, "/band/0", 0.0, 1.0), readNumber((*it)[1], file, "/band/1", 0.0, 1.0)};
+                if (!(band.x < band.y)) throw DataError(file, "/band", "the inner edge inside the outer one");
+            } else if (it.key() != "shape" && it.key() != "body") {
+                throw DataError(file, "/" + it.key(), shape == "carglass" ? "a glass key (shape, body)" : "a stripes key (shape, body, band)");
+            }
+        }
+        if (!j.contains("body") || !j["body"].is_string()) throw DataError(file, "/body", "the name of a carbody description");
+        const std::string body = j["body"].get<std::string>();
+        const std::string bodyFile = "meshes/" + body + ".json";
+        std::string path;
+        try {
+            path = Assets::pathOf(bodyFile);
+        } catch (const DataError&) {
+            throw DataError(file, "/body", "the name of a carbody description in assets/meshes");
+        }
+        if (!std::filesystem::exists(path)) throw DataError(file, "/body", "the name of a carbody description in assets/meshes");
+        nlohmann::json b = readAssetJson(bodyFile);
+        if (!b.is_object() || b.value("shape", "") != "carbody" || !b.contains("profile"))
+            throw DataError(file, "/body", "a carbody description with a profile");
+        (void)fromDescription(b, "assets/" + bodyFile);  // validates it
+        int segments = b.contains("segments") ? b["segments"].get<int>() : 24;
+        float roundness = b.contains("roundness") ? b["roundness"].get<float>() : 0.3f;
+        glm::vec3 lwh = readSize(b, "assets/" + bodyFile, 3, {4.2f, 1.8f, 0.75f});
+        MeshShapes::CarProfile profile = readProfile(b["profile"], "assets/" + bodyFile);
+        if (shape == "carglass") return carGlass(lwh, roundness, segments, profile);
+        return carStripes(lwh, roundness, segments, profile, band);
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "shape" && it.key() != "size" && it.key() != "roundness" && it.key() != "segments" && it.key() != "profile")
+            throw DataError(file, "/" + it.key(), "a mesh key (shape, size, roundness, segments, profile)");
     int segments = -1;
     if (j.contains("segments")) {
         if (!j["segments"].is_number_integer() || j["segments"].get<int>() < 1 || j["segments"].get<int>() > 256)
@@ -260,6 +539,7 @@ std::shared_ptr<Mesh> MeshShapes::fromDescription(const nlohmann::json& j, const
     }
     auto seg = [&](int def) { return segments > 0 ? segments : def; };
     std::shared_ptr<Mesh> m;
+    if (shape != "carbody" && j.contains("profile")) throw DataError(file, "/profile", "a profile only for the carbody shape");
     if (shape == "carbody") {
         glm::vec3 lwh = readSize(j, file, 3, {4.2f, 1.8f, 0.75f});
         float roundness = 0.3f;
@@ -268,7 +548,10 @@ std::shared_ptr<Mesh> MeshShapes::fromDescription(const nlohmann::json& j, const
                 throw DataError(file, "/roundness", "a number from 0 to 1");
             roundness = j["roundness"].get<float>();
         }
-        m = carBody(lwh.x, lwh.y, lwh.z, roundness, seg(24));
+        if (j.contains("profile"))
+            m = carBody(lwh, roundness, seg(24), readProfile(j["profile"], file));
+        else
+            m = carBody(lwh.x, lwh.y, lwh.z, roundness, seg(24));
     } else if (j.contains("roundness")) {
         throw DataError(file, "/roundness", "roundness only for the carbody shape");
     } else if (shape == "box") {
@@ -277,6 +560,10 @@ std::shared_ptr<Mesh> MeshShapes::fromDescription(const nlohmann::json& j, const
         m = cylinder(readSize(j, file, 3, glm::vec3(1.0f)), seg(24));
     } else if (shape == "wheel") {
         m = wheel(readSize(j, file, 3, glm::vec3(1.0f)), seg(32));
+    } else if (shape == "tyre") {
+        m = tyre(readSize(j, file, 3, glm::vec3(1.0f)), seg(20));
+    } else if (shape == "rim") {
+        m = rim(readSize(j, file, 3, glm::vec3(1.0f)), seg(20));
     } else if (shape == "plane") {
         glm::vec3 s = readSize(j, file, 2, glm::vec3(1.0f));
         m = plane({s.x, s.y}, seg(10));
@@ -285,7 +572,7 @@ std::shared_ptr<Mesh> MeshShapes::fromDescription(const nlohmann::json& j, const
     } else if (shape == "sphere") {
         m = sphere(readSize(j, file, 3, glm::vec3(1.0f)), seg(24));
     } else {
-        throw DataError(file, "/shape", "a shape: box, cylinder, wheel, plane, ramp, sphere or carbody");
+        throw DataError(file, "/shape", shapes);
     }
     return m;
 }
@@ -297,6 +584,8 @@ std::shared_ptr<Mesh> MeshShapes::fromName(const std::string& name) {
     if (name == "plane") return plane();
     if (name == "ramp") return ramp();
     if (name == "sphere") return sphere();
+    if (name == "tyre") return tyre();
+    if (name == "rim") return rim();
     if (name.rfind("carbody:", 0) == 0) {
         std::string dims = name.substr(8);
         float v[3];

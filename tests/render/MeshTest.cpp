@@ -149,6 +149,9 @@ INSTANTIATE_TEST_SUITE_P(Procedural, ShapeTest,
         ShapeCase{"ramp", 18, true, 0.5, 1e-6, {1, 1, 1}},
         ShapeCase{"sphere", 325, true, 3.14159265 / 6, 0.02, {1, 1, 1}},
         ShapeCase{"plane", 121, false, 0, 0, {1, 0, 1}},
+        // Lathed shapes: a ring of outer radius 0.5 round a bore, and a rim whose spoke pockets take some volume.
+        ShapeCase{"tyre", 420, true, 0.45, 0.12, {1, 1, 1}},
+        ShapeCase{"rim", 420, true, 0.6, 0.15, {1, 1, 1}},
         // Less than its box (4.2 x 1.8 x 0.75 = 5.67) by the rounded edges and the cabin, but most of it.
         ShapeCase{"carbody:4.2x1.8x0.75", 3458, true, 4.6, 0.6, {1.8f, 0.75f, 4.2f}}),
     [](const ::testing::TestParamInfo<ShapeCase>& i) {
@@ -163,6 +166,66 @@ TEST(MeshNames, MalformedCarBodiesAreErrorsAndUnknownNamesAreMissing) {
         EXPECT_THROW(MeshShapes::fromName(bad), DataError) << bad;
     EXPECT_EQ(MeshShapes::fromName("no such mesh"), nullptr);
     EXPECT_EQ(MeshShapes::fromName("../escape"), nullptr);
+}
+
+// A profiled body: the same lattice, still closed and outward, the cabin drawn in above the belt line, the
+// underside lifted round the arches; its glass sits proud of it, above the belt line, with pillars left out.
+TEST(MeshNames, ProfiledBodyAndItsGlass) {
+    registerRenderTypes();
+    TempAssets files;
+    files.write("meshes/body.json", R"({"shape": "carbody", "size": [4.2, 1.6, 1.1], "profile": {
+        "waist": 0.5, "cabin": [-0.7, 0.4, -0.5, 0.1], "tumblehome": 0.2, "nose": 0.1, "tail": 0.05,
+        "arches": [[1.3, -0.5, 0.4], [-1.3, -0.5, 0.4]]}})");
+    files.write("meshes/glass.json", R"({"shape": "carglass", "body": "body"})");
+    files.write("meshes/glass_of_box.json", R"({"shape": "carglass", "body": "slab"})");
+    files.write("meshes/slab.json", R"({"shape": "box"})");
+    files.write("meshes/bad_cabin.json", R"({"shape": "carbody", "profile": {"cabin": [0.5, 0.1, -0.5, 0.1]}})");
+    files.write("meshes/bad_arch.json", R"({"shape": "carbody", "profile": {"arches": [[1, 2]]}})");
+
+    auto body = Assets::require<Mesh>("body");
+    EXPECT_EQ(body->vertices.size(), 3458u);
+    EXPECT_TRUE(isClosed(*body));
+    EXPECT_TRUE(normalsAgreeWithFaces(*body));
+    EXPECT_GT(signedVolume(*body), 3.0);
+    EXPECT_NEAR(body->bounds().size().z, 4.2f, 1e-3f);
+    float roofFront = -10, lowestUnderArch = 10, highestAboveWaist = -10;
+    for (glm::vec3 v : body->vertices) {
+        if (v.y > 0.5f) roofFront = std::max(roofFront, v.z);
+        if (std::abs(v.z - 1.3f) < 0.05f) lowestUnderArch = std::min(lowestUnderArch, v.y);
+        if (std::abs(v.z) > 2.0f) highestAboveWaist = std::max(highestAboveWaist, v.y);
+    }
+    EXPECT_LT(roofFront, 0.1f * 2.1f + 0.05f) << "the roof ends where the cabin says";
+    EXPECT_GT(lowestUnderArch, -0.5f + 0.3f) << "the underside follows the arch over the wheel";
+    EXPECT_LT(highestAboveWaist, 0.0f) << "the ends stay below the belt line";
+
+    auto glass = Assets::require<Mesh>("glass");
+    ASSERT_GT(glass->indices.size(), 300u);
+    EXPECT_TRUE(normalsAgreeWithFaces(*glass));
+    bool sideAtPillar = false;
+    for (std::size_t i = 0; i < glass->vertices.size(); ++i) {
+        glm::vec3 v = glass->vertices[i];
+        EXPECT_GT(v.y, 0.0f) << "glass only above the belt line";
+        if (std::abs(glass->normals[i].x) > 0.9f && std::abs(v.z - 0.07f) < 0.02f) sideAtPillar = true;  // a third back from the cabin's front
+    }
+    EXPECT_FALSE(sideAtPillar) << "the B pillar stays paint";
+    // Each glass vertex stands off the nearest body vertex (no two surfaces in one place).
+    for (std::size_t i = 0; i < glass->vertices.size(); i += 7) {
+        float nearest = 1e9f;
+        for (glm::vec3 b : body->vertices) nearest = std::min(nearest, glm::length(b - glass->vertices[i]));
+        EXPECT_GT(nearest, 0.008f);
+    }
+
+    auto pointerOf = [](const char* name) {
+        try {
+            Assets::get<Mesh>(name);
+        } catch (const DataError& e) {
+            return e.pointer();
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(pointerOf("glass_of_box"), "/body");
+    EXPECT_EQ(pointerOf("bad_cabin"), "/profile/cabin");
+    EXPECT_EQ(pointerOf("bad_arch"), "/profile/arches/0");
 }
 
 TEST(MeshNames, DescriptionFiles) {

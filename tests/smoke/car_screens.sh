@@ -1,0 +1,51 @@
+#!/bin/sh
+# Each of the ten cars on the garage podium in a real window under Xvfb with software GL, at a phone size
+# (2340x1080) and a desktop size (1920x1080). Each picture is checked where its car stands: the body's paint
+# covers part of the podium, the cabin shows window glass, and the left tail light shows its own red where it
+# stands proud of the tail. Exits 77 (skipped) when Xvfb is missing.
+# Usage: car_screens.sh SKIDLINE PIXEL_CHECK REGION_CHECK PIXEL_COUNT OUT_DIR SCRIPT
+game=$1 pixel=$2 region=$3 count=$4 out=$5 script=$6
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "SKIPPED: xvfb-run is not installed (apt-get install xvfb xauth), so no window can be opened here"
+  exit 77
+fi
+mkdir -p "$out"
+glass="0.12 0.2 0.3"  # assets/materials/car_glass.json
+for size in 2340x1080 1920x1080; do
+  w=${size%x*} h=${size#*x}
+  rm -f "$out"/car?_"$size.png"
+  sed "s|@OUT@|$out|g; s|@SIZE@|$size|g" "$script" > "$out/car_screens_$size.script"
+  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 ${w}x${h}x24" \
+    "$game" --script "$out/car_screens_$size.script" --prefs :memory: --width "$w" --height "$h" \
+    > "$out/car_screens_$size.replies" || exit 1
+  if grep -q '"ok":false' "$out/car_screens_$size.replies"; then
+    cat "$out/car_screens_$size.replies"; echo "FAIL a request was refused ($size)"; exit 1
+  fi
+  # The screen points come in pairs, body then tail light, one pair for each car in turn.
+  grep '"inFront"' "$out/car_screens_$size.replies" |
+    sed 's/.*"color":\[\([^],]*\),\([^],]*\),\([^],]*\),[^]]*\].*"inFront":\([a-z]*\).*"x":\([-0-9.e]*\),"y":\([-0-9.e]*\).*/\1 \2 \3 \4 \5 \6/' \
+    > "$out/car_points_$size.txt"
+  [ "$(wc -l < "$out/car_points_$size.txt")" -eq 20 ] || { echo "FAIL expected 20 screen points ($size)"; exit 1; }
+  i=0
+  while [ $i -lt 10 ]; do
+    p="$out/car${i}_$size.png"
+    set -- $(sed -n "$((2 * i + 1))p" "$out/car_points_$size.txt")
+    br=$1 bg=$2 bb=$3 bfront=$4 bx=$5 by=$6
+    set -- $(sed -n "$((2 * i + 2))p" "$out/car_points_$size.txt")
+    lr=$1 lg=$2 lb=$3 lfront=$4 lx=$5 ly=$6
+    [ "$bfront" = true ] && [ "$lfront" = true ] || { echo "FAIL car $i is behind the garage camera ($size)"; exit 1; }
+    # Paint with a hue is found by its hue; white and grey paint by its brightness range (lit to shaded).
+    sat=$(echo "$br $bg $bb" | awk '{mx=$1; mn=$1; for(k=2;k<=3;k++){if($k>mx)mx=$k; if($k<mn)mn=$k}; print (mx-mn>=0.2)?1:0}')
+    if [ "$sat" = 1 ]; then
+      "$region" "$p" "$w" "$h" 0.3 0.3 0.7 0.62 "$br" "$bg" "$bb" 0.06 || { echo "FAIL car $i: too little body paint ($size)"; exit 1; }
+    else
+      set -- $(echo "$br $bg $bb" | awk '{for(k=1;k<=3;k++){lo=int($k*255*0.45); hi=int($k*255*1.25); if(hi>255)hi=255; printf "%d %d ", lo, hi}}')
+      "$count" "$p" 0.3 0.3 0.7 0.62 "$@" $((w * h / 100)) || { echo "FAIL car $i: too little body paint ($size)"; exit 1; }
+    fi
+    # Glass: its blue tint, more saturated than the garage's blue-grey walls (which never reach 0.09).
+    "$region" "$p" "$w" "$h" 0.35 0.3 0.65 0.5 $glass 0.015 0.09 || { echo "FAIL car $i: no window glass ($size)"; exit 1; }
+    "$pixel" "$p" "$lx" "$ly" "$lr" "$lg" "$lb" 0.1 || { echo "FAIL car $i: no tail light ($size)"; exit 1; }
+    i=$((i + 1))
+  done
+done
+echo "car screens checked"
