@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     const double tol = argc > 7 ? std::atof(argv[7]) : 0.06;
     if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) {
         std::printf("FAIL %s: (%d, %d) is off the %dx%d picture\n", argv[1], x, y, w, h);
+        stbi_image_free(px);
         return 1;
     }
     double got[3] = {0, 0, 0};

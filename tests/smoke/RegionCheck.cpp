@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
@@ -29,7 +30,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(argv[1], &w, &h, &n, 3);
+    // Freed on every way out, so the sanitizer builds' leak check stays quiet.
+    std::unique_ptr<unsigned char, void (*)(void*)> picture(stbi_load(argv[1], &w, &h, &n, 3), stbi_image_free);
+    const unsigned char* px = picture.get();
     if (!px) {
         std::printf("FAIL %s cannot be read\n", argv[1]);
         return 1;
