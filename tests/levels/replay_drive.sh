@@ -1,16 +1,16 @@
 #!/bin/sh
-# Replays a recorded drive of a level (the keyboard axes held frame by frame, car 0, headless) through the game's
-# own scripted driver, and checks that it reaches the goal: the level is completed, the first-time reward is paid
-# once and the progress stands at the level's position in the scene list less one.
-# Usage: replay_drive.sh SKIDLINE N DRIVE_SCRIPT
-game=$1 n=$2 drive=$3
+# Replays a recorded drive of a level (the keyboard axes held frame by frame, headless) through the game's own
+# scripted driver, and checks that it reaches the goal: the level is completed, the first-time reward is paid once
+# and the progress stands at the level's position in the scene list less one.
+# Usage: replay_drive.sh SKIDLINE N DRIVE_SCRIPT [CAR]   (CAR: the car the drive was recorded with, 0 when left out)
+game=$1 n=$2 drive=$3 car=${4:-0}
 replies=$( { cat "$drive"
   echo '{"do":"seconds","t":2}'
   echo '{"do":"get","object":"Goal","component":"LevelManager","field":"coinBool"}'
   echo '{"do":"prefs","key":"Currency"}'
   echo '{"do":"prefs","key":"Level"}'
   echo '{"do":"time"}'
-  echo '{"do":"quit"}'; } | "$game" --headless --script - --prefs :memory: --car 0 --scene "Level $n" 2>/dev/null) ||
+  echo '{"do":"quit"}'; } | "$game" --headless --script - --prefs :memory: --car "$car" --scene "Level $n" 2>/dev/null) ||
   { echo "FAIL the game exited with an error"; exit 1; }
 if echo "$replies" | grep -q '"ok":false'; then echo "$replies" | grep '"ok":false'; echo "FAIL a request was refused"; exit 1; fi
 count=$(echo "$replies" | wc -l)
