@@ -121,7 +121,7 @@ def ghost_line(route):
         segs.append({"name": f"Line {k:02d}",
                      "position": [round((x0 + x1) / 2, 2), round((y0 + y1) / 2 + 0.04, 2), round((z0 + z1) / 2, 2)],
                      "rotation": [round(pitch, 2), round(yaw, 2), 0],
-                     "scale": [0.3, 0.02, round(math.hypot(length, y1 - y0), 2)],
+                     "scale": [0.2, 0.02, round(math.hypot(length, y1 - y0), 2)],
                      "components": [{"type": "MeshFilter", "mesh": "box"}, {"type": "MeshRenderer", "material": "hint_arrow"}]})
     return {"name": "Ghost Line", "children": segs}
 
@@ -328,8 +328,9 @@ class Course:
             self.block("Deck", r0, f0, r1, f1, -1.5, self.y, material or "stunt_track")
 
     def walls(self, f0, f1, left=True, right=True, gaps=(), h=None):
-        """Barriers along both edges from f0 to f1, open over the (f0, f1) spans in gaps."""
-        h = h or (2.4 if self.y < 0.01 else 1.2)
+        """Barriers along both edges from f0 to f1, open over the (f0, f1) spans in gaps; waist high, so the way
+        ahead shows over them."""
+        h = h or 1.2
         spans, at = [], f0
         for g0, g1 in sorted(gaps):
             if g0 > at:
@@ -381,7 +382,7 @@ class Course:
         w, e = self.w, self.w / 2
         self.surface(-e, 0, e, w)
         if walls:
-            hh = 2.4 if self.y < 0.01 else 1.2
+            hh = 1.2
             self.block("Wall", -e - 1, w, e + 1, w + 1, self.y, self.y + hh, "wall_barrier", tag="Metal")
             if side == "R":
                 self.block("Wall", -e - 1, 0, -e, w, self.y, self.y + hh, "wall_barrier", tag="Metal")
