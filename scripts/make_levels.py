@@ -126,7 +126,7 @@ def ghost_line(route):
     return {"name": "Ghost Line", "children": segs}
 
 
-def arrows(name, route, spacing=9.0, active=False):
+def arrows(name, route, spacing=12.0, active=False):
     """The ghost line, then flat chevrons every `spacing` metres along the route (points x, y, z: y is the surface
     there); the last chevron points into the goal."""
     kids = [ghost_line(route)]
