@@ -33,27 +33,6 @@ def box(name, pos, size, material, tag=None, collider=True, rot=None):
     return o
 
 
-def wall(name, x0, z0, x1, z1, h=2.4, material="wall_barrier"):
-    """A 1 m thick barrier from (x0, z0) to (x1, z1) along one axis."""
-    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
-    sx = abs(x1 - x0) + 1 if x0 != x1 else 1
-    sz = abs(z1 - z0) + 1 if z0 != z1 else 1
-    return box(name, (cx, h / 2, cz), (sx, h, sz), material, tag="Metal")
-
-
-def road(name, x0, z0, x1, z1, width=14, y=0.01):
-    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
-    sx = abs(x1 - x0) + width if x0 != x1 else width
-    sz = abs(z1 - z0) + width if z0 != z1 else width
-    return {"name": name, "position": [cx, y, cz], "scale": [sx, 1, sz],
-            "components": [{"type": "MeshFilter", "mesh": "plane"}, {"type": "MeshRenderer", "material": "tarmac"}]}
-
-
-def ramp(name, x, z, yaw=0, up=True):
-    """The jump ramp template, rising 3.39 m over its 14 m toward yaw (falling when not up)."""
-    return {"template": "jump_ramp", "name": name, "position": [x, 1.21, z], "rotation": [-14 if up else 14, yaw, 0]}
-
-
 def water(name, x, z, sx, sz, spawns, top=0.0):
     """A water volume 8 m deep below `top`: a car that sinks through it comes back at the first spawn point."""
     return {
@@ -776,8 +755,7 @@ def level7():
 
 
 def level8():
-    c = Course(10, walled=False)
-    c.walled = True
+    c = Course(10)
     c.straight(80)
     c.checkpoint()
     c.walled = False
@@ -828,8 +806,7 @@ def bridge(c, length, v):
 
 
 def level9():
-    c = Course(10, walled=False)
-    c.walled = True
+    c = Course(10)
     c.straight(90)
     c.walled = False
     c.checkpoint(back=60)
@@ -941,7 +918,7 @@ def levels():
              course=level2(), hint_text="Line up straight before every ramp and keep off the deck edges."),
         dict(title="Cone Lines", about="Three lines of cones between walled bends: weave either side of each cone.",
              course=level3(), hint_text="Swing wide of each cone and flick back: the handbrake helps."),
-        dict(title="Hammer Alley", about="Ten gantries of swinging hammers on three walled straights; time the runs.",
+        dict(title="Hammer Alley", about="Fourteen gantries of swinging hammers on four walled straights; time the runs.",
              course=level4(), hint_text="Wait for a hammer to swing away, then go flat out under it."),
         dict(title="Splash Gap", about="Three jumps over water, each longer than the last; sink and you come back before it.",
              course=level5(), hint_text="Take every jump straight and at full throttle: you need the speed."),

@@ -21,6 +21,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..")
 STEP = 6  # frames between two looks at the car
+sys.dont_write_bytecode = True  # importing the level generator leaves nothing behind
 sys.path.insert(0, HERE)
 import make_levels  # noqa: E402
 
