@@ -372,8 +372,16 @@ class Course:
         self.h = (self.h + (90 if side == "R" else -90)) % 360
         self.advance(e)
 
+    def cheeks(self, low, high):
+        """Solid sides to a rising ramp, a little higher than its top end, so a car that comes at it crooked is
+        turned back onto it instead of sliding off its edge. Landing ramps have none: a car coming down crooked
+        would land on them."""
+        for r0, r1 in ((-4.6, -4.0), (4.0, 4.6)):
+            self.block("Ramp Side", r0, 0, r1, RAMP_RUN, low - 0.05, high + 0.4, "ramp_concrete")
+
     def ramp_up(self, deck=0.0, **info):
         """The jump ramp, rising a storey; `deck` metres of deck follow its top (0: a gap to jump)."""
+        self.cheeks(self.y, self.y + RAMP_RISE)
         x, z = self.at(0, RAMP_RUN / 2)
         self.world.append({"template": "jump_ramp", "name": self.name("Ramp"), "position": [r2(x), r2(self.y + 1.21), r2(z)],
                            "rotation": [-14, self.h, 0]})
@@ -394,8 +402,10 @@ class Course:
         self.advance(RAMP_RUN)
         self.point(**info)
 
-    def water_jump(self, gap, run_in=0.0, **info):
-        """Up a ramp, over `gap` metres of water and down the landing ramp, back at the same height."""
+    def water_jump(self, gap, run_in=0.0, v=60, **info):
+        """Up a ramp, over `gap` metres of water and down the landing ramp, back at the same height. The route
+        takes the ramp at `v` mph: fast enough for the longest gap, not so fast that a crooked car flies wide."""
+        info["v"] = v
         self.checkpoint(back=run_in)
         length = 2 * RAMP_RUN + gap
         self.pool(-self.w / 2 - 10, 2, self.w / 2 + 10, length - 2)
@@ -638,18 +648,19 @@ def level2():
     c = Course(10)
     c.straight(90)
     c.ramp_up(deck=60)
-    c.turn("R", walls=False)
-    c.straight(50, walls=False)
+    c.turn("R")
+    c.straight(50)
     c.ramp_down()
     c.straight(70)
     c.turn("L")
     c.straight(60)
+    c.checkpoint(back=30)
     c.ramp_up(deck=30)
-    c.ramp_up(deck=0)
+    c.ramp_up(deck=0, v=50)
     c.gap(6)
-    c.straight(40, walls=False)
-    c.turn("L", walls=False)
-    c.straight(50, walls=False)
+    c.straight(40)
+    c.turn("L")
+    c.straight(50)
     c.ramp_down()
     c.ramp_down()
     c.straight(60)

@@ -128,6 +128,7 @@ def record(exe, n, car=0, ignore_traffic=False, limit_s=240.0):
     done = False
     waited = 0.0
     stuck = backing = 0.0
+    tries = 0
     back_steer = 1
     last = None
     last_yaw = None
@@ -187,6 +188,17 @@ def record(exe, n, car=0, ignore_traffic=False, limit_s=240.0):
         stuck = stuck + STEP / 60.0 if throttle > 0 and speed < 2 else 0.0
         if stuck > 1.0:
             backing, stuck = 1.2, 0.0
+            tries += 1
+        elif speed > 5:
+            tries = 0
+        # Hung up on something, backing off did not help twice: the reset key puts the car back on its wheels.
+        if tries > 2:
+            tries = 0
+            for l in ({"do": "frames", "n": idle}, {"do": "key", "key": "P", "action": "tap"}):
+                if l.get("n", 1):
+                    g.ask(l)
+                    lines.append(l)
+            idle = 0
         if backing > 0:
             if backing == 1.2:
                 back_steer = -1 if err > 0 else 1
