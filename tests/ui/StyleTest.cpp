@@ -39,7 +39,8 @@ TEST(Style, LabelsUseTheTypeScaleAndThePalette) {
     const std::set<int> steps = {64, 56, 36, 30, 22, 18};
     const std::vector<std::vector<float>> palette = {
         {1, 1, 1, 1}, {0.72f, 0.75f, 0.82f, 1}, {1, 1, 1, 0.85f}, {0.95f, 0.55f, 0.08f, 1}, {0.95f, 0.75f, 0.1f, 1}};
-    std::vector<std::string> files = {"templates/hud_drive.json", "templates/touch_controls.json", "scenes/main_menu.json"};
+    std::vector<std::string> files = {"templates/hud_drive.json", "templates/touch_controls.json", "scenes/main_menu.json",
+                                      "scenes/test_drive.json"};
     for (int i = 0; i < 10; ++i) files.push_back("templates/car" + std::to_string(i) + ".json");
     int seen = 0;
     for (const std::string& f : files)
