@@ -16,6 +16,7 @@
 #include "game/play/GameControl.h"
 #include "game/play/GameManager.h"
 #include "game/play/GradeInAndOut.h"
+#include "game/play/HudNotice.h"
 #include "game/play/PauseMenu.h"
 #include "game/play/TerrainCheck.h"
 #include "game/vehicle/CarAudio.h"
@@ -74,6 +75,7 @@ void registerGameTypes() {
     r.add<TerrainCheck>();
     r.add<AnimationManager>();
     r.add<GradeInAndOut>();
+    r.add<HudNotice>();
     r.add<CarEffects>();
     r.add<SkidMarks>();
     r.add<EffectAnimation>();

@@ -32,6 +32,11 @@ ACCENT = [0.95, 0.55, 0.08, 1]
 GO = [0.16, 0.62, 0.3, 1]
 WHITE = [1, 1, 1, 1]
 MUTED = [0.72, 0.75, 0.82, 1]
+DIALOG = [0.09, 0.1, 0.14, 0.97]
+DANGER = [0.7, 0.15, 0.12, 1]
+# The type scale of assets/STYLE.md: display, title, heading, body, label, caption.
+TYPE_SCALE = (64, 56, 36, 30, 22, 18)
+HEADING, BODY, LABEL, CAPTION = 36, 30, 22, 18
 
 
 def read_jsonc(path):
@@ -105,7 +110,8 @@ def fill():
     return rect((0, 0), (1, 1))
 
 
-def text(t, size=26, color=WHITE, align="MiddleCenter", bold=False):
+def text(t, size=BODY, color=WHITE, align="MiddleCenter", bold=False):
+    assert size in TYPE_SCALE, f"{t!r}: {size} is not a step of the type scale"
     return {"type": "Text", "text": t, "fontSize": size, "alignment": align, "bold": bold, "color": color}
 
 
@@ -113,12 +119,23 @@ def label(name, t, r, **kw):
     return {"name": name, "components": [r, text(t, **kw)]}
 
 
-def button(name, caption, r, clicks, color=BUTTON, size=26, sprite="hud_button", interactable=True, children=()):
+def icon(name, size, pos=(0, 0), anchor=(0.5, 0.5)):
+    """A white icon from assets/sprites/icon_<name>.json, drawn by scripts/hud_icons.py; it takes no taps."""
+    return {"name": "Icon", "components": [at(anchor, pos, (size, size), (0.5, 0.5)),
+                                           {"type": "Image", "color": WHITE, "sprite": "icon_" + name, "raycastTarget": False}]}
+
+
+def button(name, caption, r, clicks, color=BUTTON, size=BODY, sprite="hud_button", interactable=True, children=(),
+           glyph=None, glyph_size=48):
+    """A button with a caption, or with an icon (glyph) in its place when the caption is None."""
     b = {"type": "Button", "onClick": clicks}
     if not interactable:
         b["interactable"] = False
+    face = [icon(glyph, glyph_size)] if glyph else []
+    if caption is not None:
+        face.append(label("Label", caption, fill(), size=size, bold=True))
     return {"name": name, "components": [r, {"type": "Image", "color": color, "sprite": sprite}, b],
-            "children": [label("Label", caption, fill(), size=size, bold=True)] + list(children)}
+            "children": face + list(children)}
 
 
 def call(target, component, method, arg=None):
@@ -129,7 +146,7 @@ def call(target, component, method, arg=None):
 
 
 def panel(name, r, children, color=PANEL, active=True, scale=None, extra=()):
-    p = {"name": name, "components": [r, {"type": "Image", "color": color, "sprite": "hud_button"}] + list(extra),
+    p = {"name": name, "components": [r, {"type": "Image", "color": color, "sprite": "hud_panel"}] + list(extra),
          "children": children}
     if not active:
         p["active"] = False
@@ -187,18 +204,19 @@ def body_with_lights(body, template):
 def stats_panel(i, f):
     rows = [("Top speed", f"{f['top']} mph", f["top"] / 180), ("0-60 mph", f"{f['accel']:.1f} s", 2.0 / f["accel"]),
             ("Grip", f"{f['grip']:.2f} g", f["grip"] / 2.6), ("Drift pay", f"{f['pay']:.1f} s in 4", f["pay"] / 2.4)]
-    kids = [label("Name", NAMES[i], at((0, 1), (18, -10), (300, 44)), size=30, bold=True, align="MiddleLeft"),
+    # 380 wide, so at 1920 x 1080 (the narrowest canvas) it ends clear of the car's tail on the turntable.
+    kids = [label("Name", NAMES[i], at((0, 1), (18, -10), (240, 44)), size=BODY, bold=True, align="MiddleLeft"),
             label("Price Tag", "Free" if CAR_PRICES[i] == 0 else f"${CAR_PRICES[i]}", at((1, 1), (-18, -10), (140, 44)),
-                  size=24, color=ACCENT, align="MiddleRight", bold=True)]
+                  size=LABEL, color=ACCENT, align="MiddleRight", bold=True)]
     for r, (name, value, share) in enumerate(rows):
         y = -66 - 44 * r
-        kids.append(label(name, name, at((0, 1), (18, y), (150, 34)), size=22, color=MUTED, align="MiddleLeft"))
-        kids.append({"name": name + " Bar Back", "components": [at((0, 1), (160, y - 10), (150, 14)),
+        kids.append(label(name, name, at((0, 1), (18, y), (130, 34)), size=LABEL, color=MUTED, align="MiddleLeft"))
+        kids.append({"name": name + " Bar Back", "components": [at((0, 1), (146, y - 10), (100, 14)),
                                                                {"type": "Image", "color": [1, 1, 1, 0.15]}]})
-        kids.append({"name": name + " Bar", "components": [at((0, 1), (160, y - 10), (round(150 * min(share, 1.0), 1), 14)),
+        kids.append({"name": name + " Bar", "components": [at((0, 1), (146, y - 10), (round(100 * min(share, 1.0), 1), 14)),
                                                           {"type": "Image", "color": ACCENT}]})
-        kids.append(label(name + " Value", value, at((1, 1), (-18, y), (120, 34)), size=22, align="MiddleRight"))
-    p = panel(f"Stats {i}", at((0, 1), (24, -112), (440, 250), (0, 1)), kids)
+        kids.append(label(name + " Value", value, at((1, 1), (-18, y), (114, 34)), size=LABEL, align="MiddleRight"))
+    p = panel(f"Stats {i}", at((0, 1), (24, -112), (380, 250), (0, 1)), kids)
     p["active"] = False
     return p
 
@@ -254,7 +272,7 @@ def main():
         "name": "Main Panel",
         "components": [fill()],
         "children": [
-            button("Settings", "=", at((0, 1), (24, -20), (72, 72)), open_panel("Settings Switch"), size=34),
+            button("Settings", None, at((0, 1), (24, -20), (80, 80)), open_panel("Settings Switch"), glyph="gear", glyph_size=48),
             {
                 "name": "Share Popup",
                 "components": [at((0, 1), (180, -20), (230, 72)), {"type": "Image", "color": PANEL, "sprite": "hud_button"}],
@@ -266,25 +284,26 @@ def main():
                                                                                "sprite": "hud_button"}]}]),
                 ],
             },
-            button("Mute", "Sound", at((0, 1), (430, -20), (120, 72)), [call("Menu", "Manager", "Mute")], size=22,
+            button("Mute", None, at((0, 1), (430, -20), (88, 80)), [call("Menu", "Manager", "Mute")], glyph="sound",
                    children=[{"name": "Muted", "active": False,
                               "components": [fill(), {"type": "Image", "color": [0.8, 0.1, 0.1, 0.6], "sprite": "hud_button"}]}]),
             button("More Games", "More games +1000", at((1, 1), (-24, -104), (260, 56), (1, 1)),
                    [call("Menu", "Manager", "OpenLink", "https://skidline.game/more"),
-                    call("Menu", "Manager", "PanelOpenForAppInstalling", "promoMoreGames")], size=20),
-            button("Previous", "<", at((0.5, 0.5), (-330, -150), (84, 110)), [call("Garage", "carSelection", "PreviousCharacter")],
-                   size=48, sprite="hud_button"),
-            button("Next", ">", at((0.5, 0.5), (330, -150), (84, 110)), [call("Garage", "carSelection", "NextCharacter")], size=48),
+                    call("Menu", "Manager", "PanelOpenForAppInstalling", "promoMoreGames")], size=CAPTION),
+            button("Previous", None, at((0.5, 0.5), (-300, -110), (84, 110)), [call("Garage", "carSelection", "PreviousCharacter")],
+                   glyph="chevron_left", glyph_size=56),
+            button("Next", None, at((0.5, 0.5), (300, -110), (84, 110)), [call("Garage", "carSelection", "NextCharacter")],
+                   glyph="chevron_right", glyph_size=56),
             button("Paint", "Paint", at((0, 0), (24, 24), (150, 64), (0, 0)),
                    view_switch(("BodyPaintObjects", True), ("HideObjects", False))),
             button("Rims", "Rims", at((0, 0), (186, 24), (150, 64), (0, 0)),
                    view_switch(("RimPaintObjects", True), ("HideObjects", False))),
             button("Buy", "$0", at((0.5, 0), (0, 24), (240, 72), (0.5, 0)), [call("Garage", "carSelection", "UnlockCar")],
-                   color=ACCENT, size=32),
-            button("Drive", "DRIVE", at((1, 0), (-24, 24), (240, 72), (1, 0)), open_panel("Drive Switch"), color=GO, size=32),
+                   color=ACCENT, size=BODY),
+            button("Drive", "DRIVE", at((1, 0), (-24, 24), (240, 72), (1, 0)), open_panel("Drive Switch"), color=GO, size=BODY),
             button("Watch Three", "Watch 3 ads to unlock", at((1, 0), (-24, 24), (240, 72), (1, 0)),
-                   [call("Garage", "Watch3Ads", "Show3RewardAd")], color=ACCENT, size=20,
-                   children=[label("Count", "3 Ads", at((0.5, 1), (0, 16), (200, 28)), size=20, color=ACCENT)]),
+                   [call("Garage", "Watch3Ads", "Show3RewardAd")], color=ACCENT, size=CAPTION,
+                   children=[label("Count", "3 Ads", at((0.5, 1), (0, 16), (200, 28)), size=CAPTION, color=ACCENT)]),
             button("Test Drive", "Test Drive (AD)", at((1, 0), (-24, 112), (240, 56), (1, 0)),
                    [call("Garage", "carSelection", "TestDriveAd")], size=22),
             button("Gift", "+500 (AD)", at((1, 0), (-24, 180), (240, 56), (1, 0)),
@@ -293,11 +312,11 @@ def main():
     }
 
     body_view = {"name": "Body Paint View", "active": False, "components": [fill()],
-                 "children": [label("Title", "Body paint", at((0.5, 1), (0, -30), (500, 50)), size=34, bold=True)]
+                 "children": [label("Title", "Body paint", at((0.5, 1), (0, -30), (500, 50)), size=HEADING, bold=True)]
                  + [body_paint_group(i) for i in range(10)]}
     rim_view = {"name": "Rim Paint View", "active": False, "components": [fill()], "children": [
-        label("Title", "Rims", at((0.5, 1), (0, -30), (500, 50)), size=34, bold=True),
-        label("Label", "$0", at((0.5, 1), (0, -76), (300, 30)), size=20, color=MUTED),
+        label("Title", "Rims", at((0.5, 1), (0, -30), (500, 50)), size=HEADING, bold=True),
+        label("Label", "$0", at((0.5, 1), (0, -76), (300, 30)), size=LABEL, color=MUTED),
         swatches("Swatches", RIM_PAINTS, RIM_PRICES, "Rim Shop", "RimColorChange", "SetColors", 150),
         button("Buy", "$0", at((0.5, 0), (0, 70), (220, 64)), [call("Rim Shop", "RimColorChange", "BuyColors")], color=ACCENT,
                size=30),
@@ -312,7 +331,7 @@ def main():
                                 close_panel("Drive Switch") + open_panel("Level Switch"), size=30))
     drive_panel = panel("Drive Panel", at((0.5, 0.5), (0, 0), (520, 520)), [
         label("Title", "Where to?", at((0.5, 1), (0, -40), (420, 50)), size=36, bold=True)] + drive_buttons + [
-        button("Close", "Back", at((0.5, 0), (0, 24), (200, 56)), close_panel("Drive Switch"), size=24)], active=False)
+        button("Close", "Back", at((0.5, 0), (0, 24), (200, 56)), close_panel("Drive Switch"), size=LABEL)], active=False)
 
     level_buttons = []
     for n in range(LEVELS):
@@ -322,7 +341,7 @@ def main():
                                     sprite="hud_round", interactable=False))
     level_panel = panel("Level Panel", at((0.5, 0.5), (0, 0), (680, 420)), [
         label("Title", "Levels", at((0.5, 1), (0, -40), (420, 50)), size=36, bold=True)] + level_buttons + [
-        button("Close", "Back", at((0.5, 0), (0, 24), (200, 56)), close_panel("Level Switch"), size=24)], active=False,
+        button("Close", "Back", at((0.5, 0), (0, 24), (200, 56)), close_panel("Level Switch"), size=LABEL)], active=False,
         extra=[{"type": "LevelSelection", "LevelButton": [f"{UI}/Level Panel/Level {n + 1}" for n in range(LEVELS)],
                 "UnlockedImage": "hud_button"}])
 
@@ -331,16 +350,16 @@ def main():
                      label("Quality Label", "Graphics", at((0.5, 1), (0, -92), (420, 30)), size=22, color=MUTED)]
     for k, q in enumerate(qualities):
         settings_kids.append(button(f"Quality {q}", q, at((0.5, 1), (-170 + 170 * k, -150), (150, 60)),
-                                    [call(f"{UI}/Settings Panel", "Setting", "QualityLev", k)], size=24))
+                                    [call(f"{UI}/Settings Panel", "Setting", "QualityLev", k)], size=LABEL))
     settings_kids.append(label("Control Label", "Controls", at((0.5, 1), (0, -212), (420, 30)), size=22, color=MUTED))
     for k, c in enumerate(["Touch", "Tilt", "Keys"]):
         settings_kids.append(button(f"Control {c}", c, at((0.5, 1), (-170 + 170 * k, -270), (150, 60)),
-                                    [call(f"{UI}/Settings Panel", "Setting", "setControlColor", k)], size=24))
+                                    [call(f"{UI}/Settings Panel", "Setting", "setControlColor", k)], size=LABEL))
     settings_kids.append(button("Mute", "Sound on / off", at((0.5, 1), (0, -352), (300, 60)),
-                                [call(f"{UI}/Settings Panel", "Setting", "AudioMute")], size=24,
+                                [call(f"{UI}/Settings Panel", "Setting", "AudioMute")], size=LABEL,
                                 children=[{"name": "Muted", "active": False, "components": [
                                     fill(), {"type": "Image", "color": [0.8, 0.1, 0.1, 0.6], "sprite": "hud_button"}]}]))
-    settings_kids.append(button("Close", "Done", at((0.5, 0), (0, 24), (200, 56)), close_panel("Settings Switch"), size=24))
+    settings_kids.append(button("Close", "Done", at((0.5, 0), (0, 24), (200, 56)), close_panel("Settings Switch"), size=LABEL))
     settings_panel = panel("Settings Panel", at((0.5, 0.5), (0, 0), (600, 520)), settings_kids, active=False, extra=[{
         "type": "Setting",
         "QualityLevels": qualities,
@@ -352,13 +371,13 @@ def main():
 
     def popup(name, title, body, buttons, size=(560, 300)):
         return panel(name, at((0.5, 0.5), (0, 0), size), [
-            label("Title", title, at((0.5, 1), (0, -44), (size[0] - 40, 50)), size=34, bold=True),
-            label("Text", body, rect((0, 0.3), (1, 0.8), (0, 0), (-48, 0)), size=24, color=MUTED)] + buttons,
-            color=[0.09, 0.1, 0.14, 0.97], scale=[1, 0, 1])
+            label("Title", title, at((0.5, 1), (0, -44), (size[0] - 40, 50)), size=HEADING, bold=True),
+            label("Text", body, rect((0, 0.3), (1, 0.8), (0, 0), (-48, 0)), size=LABEL, color=MUTED)] + buttons,
+            color=DIALOG, scale=[1, 0, 1])
 
     welcome = popup("Welcome Panel", "Welcome to Skidline!", "Here is 1000 to start your garage.",
                     [button("Collect", "Collect 1000", at((0.5, 0), (0, 28), (260, 64)),
-                            [call("Rewards", "RewardPlayer", "WelcomeReward")], color=GO, size=26)])
+                            [call("Rewards", "RewardPlayer", "WelcomeReward")], color=GO, size=BODY)])
     gift = popup("Gift Panel", "+500", "Thanks for watching. 500 is in your balance.",
                  [button("OK", "OK", at((0.5, 0), (0, 28), (200, 60)), [call("Menu", "Manager", "ShrinkClose", f"{UI}/Gift Panel")],
                          color=GO)])
@@ -371,19 +390,19 @@ def main():
                                                                      call("Menu", "Manager", "ShrinkClose", f"{UI}/Rate Dialog")], color=GO),
         button("Later", "Later", at((0.5, 0), (0, 28), (140, 60)), [call(f"{UI}/Rate Dialog", "DialogPanel", "OkButton")]),
         button("Never", "Don't ask", at((0.5, 0), (150, 28), (140, 60)), [call(f"{UI}/Rate Dialog", "DialogPanel", "RateUsBoolCheck"),
-                                                                        call("Menu", "Manager", "ShrinkClose", f"{UI}/Rate Dialog")], size=20),
+                                                                        call("Menu", "Manager", "ShrinkClose", f"{UI}/Rate Dialog")], size=CAPTION),
     ])
     rate["components"].append({"type": "DialogPanel", "rectTransform": f"{UI}/Rate Dialog", "nameString": "rateDialog",
                                "indexref": 0, "displayTiming": 40})
     quit_panel = popup("Quit Panel", "Leave Skidline?", "Your garage is saved.", [
-        button("Yes", "Quit", at((0.5, 0), (-110, 28), (180, 60)), [call("Menu", "Manager", "Quit")], color=[0.7, 0.15, 0.12, 1]),
+        button("Yes", "Quit", at((0.5, 0), (-110, 28), (180, 60)), [call("Menu", "Manager", "Quit")], color=DANGER),
         button("No", "Stay", at((0.5, 0), (110, 28), (180, 60)), [call("Menu", "Manager", "Cancel")], color=GO)])
     quit_panel["active"] = False
 
     balance = panel("Balance", at((1, 1), (-24, -20), (260, 72), (1, 1)), [
                 {"name": "Coin", "components": [at((0, 0.5), (14, 0), (44, 44), (0, 0.5)),
                                                 {"type": "Image", "color": [1, 0.8, 0.1, 1], "sprite": "hud_coin"}]},
-                label("Amount", "0", rect((0, 0), (1, 1), (24, 0), (-70, 0)), size=32, bold=True, align="MiddleRight"),
+                label("Amount", "0", rect((0, 0), (1, 1), (24, 0), (-70, 0)), size=BODY, bold=True, align="MiddleRight"),
             ])
     safe = {
         "name": "Safe Area",
@@ -393,7 +412,7 @@ def main():
     }
     loading = {"name": "Loading", "active": False,
                "components": [fill(), {"type": "Canvas", "sortOrder": 50}, {"type": "Image", "color": [0.03, 0.03, 0.05, 1]}],
-               "children": [label("Text", "Loading...", at((0.5, 0.5), (0, 0), (600, 80)), size=44, bold=True)]}
+               "children": [label("Text", "Loading...", at((0.5, 0.5), (0, 0), (600, 80)), size=HEADING, bold=True)]}
 
     holder = lambda name, shown, hidden: {"name": name, "components": [{
         "type": "ColorobjectHolder", "bodyPaintObject": shown, "rimPaintObject": [], "hideObjects": hidden, "showObjects": []}]}

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
   python3 python3-matplotlib  # scripts/telemetry.py plots; bench/figures.py and scripts/soak.py drive the game
+  python3-pil  # scripts/hud_icons.py draws the HUD's icon atlas
   time  # bench/figures.py: peak memory from /usr/bin/time -v
 )
 

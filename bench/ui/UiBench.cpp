@@ -12,6 +12,8 @@
 #include "engine/ui/Module.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiLayout.h"
@@ -37,8 +39,16 @@ void BM_TextLayout40Chars(benchmark::State& state) {
 BENCHMARK(BM_TextLayout40Chars);
 
 // 200 UI elements — 50 rows of a panel image, a button image, its label and an icon — laid out and turned into
-// a draw list, as the UI system does every frame. Labels keep their text, so their glyph layout is reused.
+// a draw list, as the UI system does every frame. Labels keep their text, so their glyph layout is reused. With
+// argument 1 the rows and buttons show a nine-slice sprite (nine quads each), as the HUD's buttons and panels do.
 void BM_LayoutAndDrawList200(benchmark::State& state) {
+    const bool sliced = state.range(0) != 0;
+    auto texture = std::make_shared<Texture>();
+    texture->width = texture->height = 96;
+    texture->rgba.assign(96 * 96 * 4, 255);
+    auto face = Sprite::fromTexture(texture);
+    face->slice = {32, 32, 32, 32};
+    face->pixelsPerUnit = 2;
     Screen::reset();
     Engine engine;
     registerUiTypes();
@@ -55,9 +65,11 @@ void BM_LayoutAndDrawList200(benchmark::State& state) {
     };
     for (int i = 0; i < 50; ++i) {
         Object* row = rect("Row " + std::to_string(i), root, {0, 1}, {1, 1}, {0, -20.0f - 14.0f * i}, {-40, 12});
-        row->addComponent<Image>()->color = Color{0, 0, 0, 0.5f};
+        Image* back = row->addComponent<Image>();
+        back->color = Color{0, 0, 0, 0.5f};
         Object* btn = rect("Button", row, {1, 0.5f}, {1, 0.5f}, {-60, 0}, {100, 12});
-        btn->addComponent<Image>();
+        Image* img = btn->addComponent<Image>();
+        if (sliced) back->sprite = img->sprite = face;
         btn->addComponent<Button>();
         Object* label = rect("Label", btn, {0, 0}, {1, 1}, {0, 0}, {0, 0});
         Text* t = label->addComponent<Text>();
@@ -78,7 +90,7 @@ void BM_LayoutAndDrawList200(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(list.quads.size());
     state.counters["elements"] = static_cast<double>(layout.nodes().size() - 1);
 }
-BENCHMARK(BM_LayoutAndDrawList200);
+BENCHMARK(BM_LayoutAndDrawList200)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace sk

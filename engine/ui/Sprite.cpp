@@ -82,6 +82,34 @@ std::shared_ptr<Texture> drawShape(const nlohmann::json& j, const std::string& f
     return tex;
 }
 
+// The nine-slice insets and their scale, checked against the region they cut.
+void readSlice(const nlohmann::json& j, const std::string& file, Sprite& sprite) {
+    if (j.contains("pixelsPerUnit")) {
+        const auto& p = j["pixelsPerUnit"];
+        if (!p.is_number() || !(p.get<float>() >= 0.01f && p.get<float>() <= 100.0f))
+            throw DataError(file, "/pixelsPerUnit", "texels per canvas unit, 0.01 to 100");
+        sprite.pixelsPerUnit = p.get<float>();
+    }
+    if (!j.contains("slice")) return;
+    const auto& s = j["slice"];
+    float v[4];
+    if (s.is_number()) {
+        v[0] = v[1] = v[2] = v[3] = s.get<float>();
+    } else if (s.is_array() && s.size() == 4) {
+        for (int i = 0; i < 4; ++i) {
+            if (!s[i].is_number()) throw DataError(file, "/slice/" + std::to_string(i), "a number of texels");
+            v[i] = s[i].get<float>();
+        }
+    } else {
+        throw DataError(file, "/slice", "texels at each edge: a number or [left, top, right, bottom]");
+    }
+    for (float x : v)
+        if (!(x >= 0.0f)) throw DataError(file, "/slice", "texels of 0 or more");
+    if (v[0] + v[2] > sprite.region.width || v[1] + v[3] > sprite.region.height)
+        throw DataError(file, "/slice", "edges that fit inside the sprite (left + right <= width, top + bottom <= height)");
+    sprite.slice = {v[0], v[1], v[2], v[3]};
+}
+
 }  // namespace
 
 std::shared_ptr<Sprite> Sprite::load(const std::string& name) {
@@ -89,14 +117,16 @@ std::shared_ptr<Sprite> Sprite::load(const std::string& name) {
     nlohmann::json j = readAssetJson("sprites/" + name + ".json");
     if (!j.is_object()) throw DataError(file, "", "a sprite description");
     for (auto it = j.begin(); it != j.end(); ++it) {
-        static const char* known[] = {"texture", "rect", "shape", "size", "radius", "border", "color"};
+        static const char* known[] = {"texture", "rect", "shape", "size", "radius", "border", "color", "slice",
+                                      "pixelsPerUnit"};
         if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) == std::end(known))
-            throw DataError(file, "/" + it.key(), "a sprite key (texture, rect, shape, size, radius, border, color)");
+            throw DataError(file, "/" + it.key(), "a sprite key (texture, rect, shape, size, radius, border, color, slice, pixelsPerUnit)");
     }
     auto sprite = std::make_shared<Sprite>();
     if (j.contains("shape")) {
         sprite->texture = drawShape(j, file);
         sprite->region = {0.0f, 0.0f, static_cast<float>(sprite->texture->width), static_cast<float>(sprite->texture->height)};
+        readSlice(j, file, *sprite);
         return sprite;
     }
     if (!j.contains("texture") || !j["texture"].is_string()) throw DataError(file, "/texture", "the name of a texture");
@@ -116,6 +146,7 @@ std::shared_ptr<Sprite> Sprite::load(const std::string& name) {
             throw DataError(file, "/rect", "a region inside the texture");
         sprite->region = {v[0], v[1], v[2], v[3]};
     }
+    readSlice(j, file, *sprite);
     return sprite;
 }
 

@@ -4,6 +4,10 @@
 //   {"texture": "hud_atlas", "rect": [x, y, width, height]}      pixels, from the texture's top-left corner
 //   {"shape": "roundedRect", "size": [128, 64], "radius": 16, "border": 0, "color": [1, 1, 1, 1]}
 //   {"shape": "circle", "size": [64, 64], "border": 6}               border > 0 draws a ring of that width
+// Either kind may add
+//   "slice": 16 or [left, top, right, bottom]   texels kept unstretched at each edge: an image draws the sprite as
+//                                               nine quads, corners at their size, edges stretched one way only
+//   "pixelsPerUnit": 2                          texels per canvas unit of the slices (drawn finer for big screens)
 #include <memory>
 #include <string>
 
@@ -21,6 +25,10 @@ class Sprite : public Asset {
 public:
     std::shared_ptr<Texture> texture;
     Rect region;  // pixels, x and y from the texture's top-left corner
+    glm::vec4 slice{0.0f};       // texels from the region's left, top, right and bottom edges; all 0: one quad
+    float pixelsPerUnit = 1.0f;  // texels per canvas unit, for the slices' size on screen
+
+    bool sliced() const { return slice.x > 0.0f || slice.y > 0.0f || slice.z > 0.0f || slice.w > 0.0f; }
 
     // Texture coordinates of the region (v = 0 at the top row).
     glm::vec2 uvMin() const;

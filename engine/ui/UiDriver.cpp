@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -121,6 +122,13 @@ json describeUi(Object& o) {
         if (Engine* e = Engine::tryCurrent()) {
             const UiNode* n = UiSystem::of(*e).layoutNow().find(&o);
             shown = n && n->geometry.canvasRect().width > 1e-4f && n->geometry.canvasRect().height > 1e-4f;
+            // Where it is on screen, in pixels from the top left as screenshots count them.
+            if (n) {
+                Rect r = n->geometry.canvasRect();
+                const float k = n->pixelsPerUnit;
+                j["screenRect"] = json::array({r.x * k, static_cast<float>(Screen::height()) - (r.y + r.height) * k,
+                                               r.width * k, r.height * k});
+            }
         }
         j["shown"] = shown;
     }

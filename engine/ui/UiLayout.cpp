@@ -1,6 +1,8 @@
 #include "engine/ui/UiLayout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <functional>
 
 #include "engine/core/Engine.h"
@@ -155,6 +157,42 @@ bool screenBox(const UiNode& n, glm::vec2& lo, glm::vec2& hi, glm::vec2& pivot, 
     return hi.x - lo.x > 1e-4f && hi.y - lo.y > 1e-4f;
 }
 
+// A sliced sprite as up to nine quads: corners keep their size (shrunk together, never squashed, when the box is
+// smaller than two of them), edges stretch along their side only, the middle both ways. Mirroring swaps which
+// slice lands on which side, so a flipped panel is the same panel mirrored.
+void nineSlice(const Sprite& s, const UiQuad& base, glm::vec2 scale, float pixelsPerUnit, bool flipX, bool flipY,
+               UiDrawList& out) {
+    const float texW = static_cast<float>(s.texture->width), texH = static_cast<float>(s.texture->height);
+    // Texels to screen pixels; the element's own scale applies too, so a panel tweened open grows as one piece.
+    const float kx = pixelsPerUnit * std::fabs(scale.x) / s.pixelsPerUnit;
+    const float ky = pixelsPerUnit * std::fabs(scale.y) / s.pixelsPerUnit;
+    float left = s.slice.x, top = s.slice.y, right = s.slice.z, bottom = s.slice.w;
+    if (flipX) std::swap(left, right);
+    if (flipY) std::swap(top, bottom);
+    const glm::vec2 size = base.max - base.min;
+    float fit = 1.0f;
+    if ((left + right) * kx > size.x) fit = std::min(fit, size.x / ((left + right) * kx));
+    if ((top + bottom) * ky > size.y) fit = std::min(fit, size.y / ((top + bottom) * ky));
+    const float xs[4] = {base.min.x, base.min.x + left * kx * fit, base.max.x - right * kx * fit, base.max.x};
+    const float ys[4] = {base.min.y, base.min.y + bottom * ky * fit, base.max.y - top * ky * fit, base.max.y};
+    // Texture coordinates at each screen column edge (left to right) and row edge (bottom to top).
+    const glm::vec2 uv0 = s.uvMin(), uv1 = s.uvMax();
+    float us[4] = {uv0.x, uv0.x + s.slice.x / texW, uv1.x - s.slice.z / texW, uv1.x};
+    float vs[4] = {uv1.y, uv1.y - s.slice.w / texH, uv0.y + s.slice.y / texH, uv0.y};
+    if (flipX) std::reverse(std::begin(us), std::end(us));
+    if (flipY) std::reverse(std::begin(vs), std::end(vs));
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] - xs[col] <= 1e-4f || ys[row + 1] - ys[row] <= 1e-4f) continue;
+            UiQuad q = base;
+            q.min = {xs[col], ys[row]};
+            q.max = {xs[col + 1], ys[row + 1]};
+            q.uvMin = {us[col], vs[row + 1]};
+            q.uvMax = {us[col + 1], vs[row]};
+            out.quads.push_back(q);
+        }
+}
+
 }  // namespace
 
 void UiLayout::buildDrawList(UiDrawList& out) const {
@@ -176,11 +214,15 @@ void UiLayout::buildDrawList(UiDrawList& out) const {
                 q.uvMin = s->uvMin();
                 q.uvMax = s->uvMax();
             }
-            if (flipX) std::swap(q.uvMin.x, q.uvMax.x);
-            if (flipY) std::swap(q.uvMin.y, q.uvMax.y);
             q.rotationDegrees = g.rotation;
             q.pivot = pivot;
-            out.quads.push_back(q);
+            if (const Sprite* s = n.image->sprite.get(); s && s->texture && s->sliced()) {
+                nineSlice(*s, q, g.scale, n.pixelsPerUnit, flipX, flipY, out);
+            } else {
+                if (flipX) std::swap(q.uvMin.x, q.uvMax.x);
+                if (flipY) std::swap(q.uvMin.y, q.uvMax.y);
+                out.quads.push_back(q);
+            }
         }
         if (n.text && !n.text->text.empty()) {
             const TextLayout* t = n.text->layout(n.pixelsPerUnit, g.size);

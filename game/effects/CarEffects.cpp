@@ -35,6 +35,7 @@ void CarEffects::describe(Builder<CarEffects>& t) {
         .field("MeshList", &CarEffects::MeshList)
         .property("meshfilters", &CarEffects::meshfilters)
         .property("sqrDemRange", &CarEffects::sqrDemRange)
+        .property("repairs", &CarEffects::repairs)
         .staticField("collisionBool", &CarEffects::collisionBool)
         .method("Repair", &CarEffects::Repair)
         .method("OnMeshForce", static_cast<void (CarEffects::*)(glm::vec3, float)>(&CarEffects::OnMeshForce))
@@ -148,6 +149,7 @@ void CarEffects::OnMeshForce(glm::vec4 originPosAndForce) {
 }
 
 void CarEffects::Repair() {
+    ++repairs_;
     for (std::size_t i = 0; i < meshfilters_.size() && i < originalMeshData_.size(); ++i) {
         MeshFilter* m = meshfilters_[i].get();
         if (!m) continue;

@@ -58,6 +58,8 @@ public:
     const std::vector<Ref<MeshFilter>>& meshfilters() const { return meshfilters_; }
     float sqrDemRange() const { return sqrDemRange_; }
     const std::vector<permaVertsColl>& originalMeshData() const { return originalMeshData_; }
+    // Repairs since set-up (the HUD's notice watches it).
+    int repairs() const { return repairs_; }
 
 private:
     void throwSparks(const Collision& collision);
@@ -67,6 +69,7 @@ private:
     std::vector<Ref<MeshFilter>> meshfilters_;
     float sqrDemRange_ = 0.25f;
     std::vector<permaVertsColl> originalMeshData_;
+    int repairs_ = 0;
 };
 
 }  // namespace sk

@@ -18,6 +18,6 @@ if grep -q '"ok":false' "$out/drift_screens.replies"; then echo "FAIL a request 
 # The on-screen pedal, pressed and let go through the window's hit test: the input manager's Accel is 1, then 0.
 [ "$(sed -n 4p "$out/drift_screens.replies")" = '{"ok":true,"value":1.0}' ] || { echo "FAIL pressing Accelerate"; exit 1; }
 [ "$(sed -n 7p "$out/drift_screens.replies")" = '{"ok":true,"value":0.0}' ] || { echo "FAIL letting go of Accelerate"; exit 1; }
-# The slide: the DRIFT button lit yellow (drift mode on). The pause: its green Resume button over the held scene.
-"$check" "$out/drift_slide.png" --expect 1,0.9,0@0.918,0.695 &&
+# The slide: the DRIFT button lit yellow (drift mode on), below its icon. The pause: its green Resume button over the held scene.
+"$check" "$out/drift_slide.png" --expect 1,0.9,0@0.918,0.625 &&
   "$check" "$out/drift_pause.png" "$out/drift_slide.png" --expect 0.13,0.49,0.22@0.37,0.68

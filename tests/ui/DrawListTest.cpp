@@ -58,6 +58,68 @@ TEST_F(DrawList, ButtonsTintTheirImageByState) {
     EXPECT_EQ(b->object().getComponent<Image>()->color, (Color{1, 0.5f, 1, 1}));
 }
 
+// A 64 x 32 texel panel cut 8 texels in at each edge, at 2 texels a canvas unit: 4-unit corners.
+std::shared_ptr<Sprite> slicedPanel() {
+    auto tex = std::make_shared<Texture>();
+    tex->width = 64;
+    tex->height = 32;
+    tex->rgba.assign(64 * 32 * 4, 255);
+    auto sprite = Sprite::fromTexture(tex);
+    sprite->slice = {8, 8, 8, 8};
+    sprite->pixelsPerUnit = 2;
+    return sprite;
+}
+
+TEST_F(DrawList, SlicedSpritesKeepTheirCornersAtAnySize) {
+    Screen::setSize(2560, 1440);  // 2 screen pixels a canvas unit
+    auto sprite = slicedPanel();
+    Object* root = canvas();
+    RectTransform* r = rect("Panel", root, {0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 100});
+    r->object().addComponent<Image>()->sprite = sprite;
+    const auto& q = frame().quads;
+    ASSERT_EQ(q.size(), 9u);
+    // Bottom-left corner: 4 units = 8 pixels square, the texture's bottom-left 8 x 8 texels.
+    EXPECT_EQ(q[0].min, glm::vec2(20, 40));
+    EXPECT_EQ(q[0].max, glm::vec2(28, 48));
+    EXPECT_EQ(q[0].uvMin, glm::vec2(0, 0.75f));
+    EXPECT_EQ(q[0].uvMax, glm::vec2(0.125f, 1));
+    // The middle stretches both ways over the inner texels; the top-right corner ends at the box's corner.
+    EXPECT_EQ(q[4].min, glm::vec2(28, 48));
+    EXPECT_EQ(q[4].max, glm::vec2(412, 232));
+    EXPECT_EQ(q[4].uvMin, glm::vec2(0.125f, 0.25f));
+    EXPECT_EQ(q[4].uvMax, glm::vec2(0.875f, 0.75f));
+    EXPECT_EQ(q[8].min, glm::vec2(412, 232));
+    EXPECT_EQ(q[8].max, glm::vec2(420, 240));
+    EXPECT_EQ(q[8].uvMin, glm::vec2(0.875f, 0));
+}
+
+TEST_F(DrawList, SlicedSpritesShrinkCornersEvenlyAndMirror) {
+    auto sprite = slicedPanel();
+    Object* root = canvas();
+    // 6 units tall: two 4-unit corners do not fit, so every corner shrinks to 3 units, still square; the empty
+    // middle row is left out.
+    RectTransform* r = rect("Bar", root, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {40, 6});
+    r->object().addComponent<Image>()->sprite = sprite;
+    const auto& q = frame().quads;
+    ASSERT_EQ(q.size(), 6u);
+    EXPECT_EQ(q[0].max, glm::vec2(3, 3));
+    EXPECT_EQ(q[5].min, glm::vec2(37, 3));
+    // Mirrored, the left column shows the texture's right slice, flipped.
+    r->sizeDelta = {40, 20};
+    r->setLocalScale({-1, 1, 1});
+    const auto& m = frame().quads;
+    ASSERT_EQ(m.size(), 9u);
+    EXPECT_EQ(m[0].min, glm::vec2(-40, 0));
+    EXPECT_EQ(m[0].max, glm::vec2(-36, 4));
+    EXPECT_EQ(m[0].uvMin.x, 1.0f);
+    EXPECT_EQ(m[0].uvMax.x, 0.875f);
+    // Tweened flat to half height, the corners shrink with it (the panel grows as one piece).
+    r->setLocalScale({1, 0.5f, 1});
+    const auto& h = frame().quads;
+    ASSERT_EQ(h.size(), 9u);
+    EXPECT_EQ(h[0].max, glm::vec2(4, 2));
+}
+
 TEST_F(DrawList, SpritesMapTheirRegionAndMirroringSwapsIt) {
     auto tex = std::make_shared<Texture>();
     tex->width = 200;

@@ -98,6 +98,11 @@ TEST_F(Driver, DescribesTextColourInteractableFlagPositionAndScale) {
     EXPECT_EQ(j["anchoredPosition"], nlohmann::json::array({3, 4}));
     EXPECT_EQ(j["scale"], nlohmann::json::array({1, 0.5, 1}));
     EXPECT_EQ(j["shown"], true);
+    // Screen pixels from the top left: on a 2560 x 1440 screen the centred 200 x 100 button is twice as big.
+    EXPECT_EQ(describeUi(play->object())["screenRect"], nlohmann::json::array({540, 310, 200, 100}));
+    Screen::setSize(2560, 1440);
+    EXPECT_EQ(describeUi(play->object())["screenRect"], nlohmann::json::array({1080, 620, 400, 200}));
+    Screen::setSize(1280, 720);
     play->interactable = false;
     auto b = describeUi(play->object());
     EXPECT_EQ(b["interactable"], false);
@@ -113,6 +118,11 @@ TEST(SpriteFile, ShapesAreDrawnAndBadFilesNameTheirPointer) {
     std::ofstream(dir / "sprites" / "ring.json") << R"({"shape": "circle", "size": [32, 32], "border": 4})";
     std::ofstream(dir / "sprites" / "bad.json") << R"({"shape": "star"})";
     std::ofstream(dir / "sprites" / "odd.json") << R"({"shape": "rect", "colour": [1, 0, 0]})";
+    std::ofstream(dir / "sprites" / "panel.json")
+        << R"({"shape": "roundedRect", "size": [64, 32], "radius": 8, "slice": [8, 6, 10, 4], "pixelsPerUnit": 2})";
+    std::ofstream(dir / "sprites" / "wide.json") << R"({"shape": "rect", "size": [20, 20], "slice": [12, 0, 12, 0]})";
+    std::ofstream(dir / "sprites" / "neg.json") << R"({"shape": "rect", "slice": -1})";
+    std::ofstream(dir / "sprites" / "ppu.json") << R"({"shape": "rect", "slice": 4, "pixelsPerUnit": 0})";
     std::string oldRoot = Assets::root();
     Assets::setRoot(dir.string());
     registerUiTypes();
@@ -125,7 +135,15 @@ TEST(SpriteFile, ShapesAreDrawnAndBadFilesNameTheirPointer) {
     EXPECT_EQ(alpha(1, 16), 255);   // on the ring
     EXPECT_EQ(alpha(0, 0), 0);      // outside the circle
     EXPECT_EQ(Assets::get<Sprite>("missing"), nullptr);
-    for (auto [name, pointer] : {std::pair{"bad", "/shape"}, std::pair{"odd", "/colour"}}) {
+    EXPECT_FALSE(ring->sliced());
+    auto panel = Assets::get<Sprite>("panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->sliced());
+    EXPECT_EQ(panel->slice, glm::vec4(8, 6, 10, 4));
+    EXPECT_EQ(panel->pixelsPerUnit, 2.0f);
+    // Slices wider than the sprite, negative ones and a scale of nothing are refused.
+    for (auto [name, pointer] : {std::pair{"bad", "/shape"}, std::pair{"odd", "/colour"}, std::pair{"wide", "/slice"},
+                                 std::pair{"neg", "/slice"}, std::pair{"ppu", "/pixelsPerUnit"}}) {
         try {
             Assets::get<Sprite>(name);
             ADD_FAILURE() << name << " loaded";
