@@ -8,6 +8,37 @@
 
 namespace sk {
 
+namespace {
+
+// The world pose of an object's parent, for setting the object's world pose through its local values.
+struct LocalFrame {
+    glm::vec3 position{0.0f};
+    glm::quat inverseRotation{1, 0, 0, 0};
+    glm::vec3 scale{1.0f};
+
+    static LocalFrame of(const Object* parent) {
+        LocalFrame f;
+        glm::quat rot{1, 0, 0, 0};
+        for (const Object* a = parent; a; a = a->parent()) {
+            const Transform& t = a->transform();
+            f.position = t.localPosition() + t.localRotation() * (t.localScale() * f.position);
+            rot = t.localRotation() * rot;
+            f.scale = t.localScale() * f.scale;
+        }
+        f.inverseRotation = glm::conjugate(glm::normalize(rot));
+        return f;
+    }
+    void place(Transform& t, glm::vec3 worldPos, glm::quat worldRot) const {
+        glm::vec3 local = inverseRotation * (worldPos - position);
+        for (int k = 0; k < 3; ++k)
+            if (scale[k] != 0.0f) local[k] /= scale[k];
+        t.setLocalPosition(local);
+        t.setLocalRotation(inverseRotation * worldRot);
+    }
+};
+
+}  // namespace
+
 void AIController::describe(Builder<AIController>& t) {
     t.field("wayPoints", &AIController::wayPoints)
         .field("targetWaypoints", &AIController::targetWaypoints)
@@ -87,11 +118,21 @@ void AIController::onPhysicsStep() {
 }
 
 void AIController::onFrame() {
+    // The wheel models are set through their local transforms: Transform's world setters invert a matrix per
+    // call, which for a city of traffic cost more than their physics. All four models usually share one parent,
+    // whose world pose is worked out once.
+    const Object* parent = nullptr;
+    LocalFrame frame;
     for (std::size_t i = 0; i < physicsWheels.size() && i < wheels.size(); ++i) {
         glm::vec3 p;
         glm::quat q;
         physicsWheels[i]->getWorldPose(p, q);
-        wheels[i]->transform().setPositionAndRotation(p, q);
+        Object& model = *wheels[i];
+        if (i == 0 || model.parent() != parent) {
+            parent = model.parent();
+            frame = LocalFrame::of(parent);
+        }
+        frame.place(model.transform(), p, q);
     }
 }
 
