@@ -1,10 +1,15 @@
 #include "game/traffic/AIController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/Math.h"
 #include "engine/physics/PhysicsWheel.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 
 namespace sk {
 
@@ -118,6 +123,7 @@ void AIController::onPhysicsStep() {
 }
 
 void AIController::onFrame() {
+    if (!mayBeSeen()) return;
     // The wheel models are set through their local transforms: Transform's world setters invert a matrix per
     // call, which for a city of traffic cost more than their physics. All four models usually share one parent,
     // whose world pose is worked out once.
@@ -134,6 +140,28 @@ void AIController::onFrame() {
         }
         frame.place(model.transform(), p, q);
     }
+}
+
+bool AIController::mayBeSeen() const {
+    const Camera* cam = Camera::displayed();
+    if (!cam) return true;  // nothing to judge by: keep them placed for whoever reads them
+    const Transform& ct = cam->transform();
+    const glm::vec3 v = glm::conjugate(glm::normalize(ct.rotation())) * (object().transform().position() - ct.position());
+    const float r = kViewRadius;
+    if (v.z < -r || v.z > cam->farClipPlane + r) return false;
+    float aspect = 16.0f / 9.0f;
+    if (Renderer* renderer = Renderer::tryCurrent()) {
+        const glm::ivec2 size = renderer->viewportSize();
+        if (size.x > 0 && size.y > 0) aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+    }
+    // The view's half angles, each widened by kViewMargin; a sphere is inside a side plane through the eye when
+    // its centre lies no further than its radius outside it.
+    const float halfV = glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)) * 0.5f;
+    const float halfH = std::atan(std::tan(halfV) * aspect);
+    const float limit = glm::radians(89.0f), margin = glm::radians(kViewMargin);
+    const float tv = std::tan(std::min(halfV + margin, limit)), th = std::tan(std::min(halfH + margin, limit));
+    return std::abs(v.x) <= v.z * th + r * std::sqrt(1.0f + th * th) &&
+           std::abs(v.y) <= v.z * tv + r * std::sqrt(1.0f + tv * tv);
 }
 
 float AIController::steerFor(glm::vec3 p) const {

@@ -45,8 +45,16 @@ public:
     float steerFor(glm::vec3 p) const;
     Ref<RigidBody> body() const { return rb; }
 
+    // Whether the displayed camera may show the car this frame (always, without a camera). The wheel models of a
+    // car out of view are left where they were: they ride along with the body, and only their spin, steer and
+    // travel wait until the car comes into view, in that same frame.
+    bool mayBeSeen() const;
+
     static constexpr float kBackwardDrag = 0.8f;
     static constexpr float kBackwardAngle = 40.0f;  // degrees between the velocity and the backward axis
+    // Slack for a camera that moves or turns between the wheels being placed and the picture being drawn.
+    static constexpr float kViewRadius = 5.0f;  // m about the car's origin: its half length and a frame's travel
+    static constexpr float kViewMargin = 15.0f; // degrees added to each side of the view
 
 private:
     Object& waypoint(std::int32_t i) const;

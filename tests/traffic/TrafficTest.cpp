@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWheel.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "game/traffic/AIController.h"
 #include "game/traffic/BoatAI.h"
@@ -217,6 +218,42 @@ TEST(AIController, WheelModelsFollowThePhysicsWheels) {
         c.wheels[i]->getWorldPose(p, q);
         EXPECT_LT(glm::length(c.ai->wheels[i]->transform().position() - p), 1e-4f) << i;
     }
+}
+
+TEST(AIController, WheelModelsOfACarComingIntoViewAreInPlaceInItsFirstFrame) {
+    Rig rig(true);
+    FloatingCar c(rig, {{0, 0, 500}});
+    Object* eye = rig.engine.createObject("Eye");
+    eye->addComponent<Camera>();
+    auto placedRight = [&] {
+        for (std::size_t i = 0; i < 4; ++i) {
+            glm::vec3 p;
+            glm::quat q;
+            c.wheels[i]->getWorldPose(p, q);
+            if (glm::length(c.ai->wheels[i]->transform().position() - p) > 1e-4f) return false;
+            if (std::abs(std::abs(glm::dot(c.ai->wheels[i]->transform().rotation(), q)) - 1.0f) > 1e-4f) return false;
+        }
+        return true;
+    };
+    struct Case { glm::vec3 eye; float heading; bool seen; const char* why; };
+    const Case cases[] = {
+        {{0, 2, -20}, 0.0f, true, "behind the car, looking along it"},
+        {{30, 2, 0}, -90.0f, true, "from the side, looking at it"},
+        {{0, 2, -20}, 180.0f, false, "looking the other way"},
+        {{0, 2, 2000}, 180.0f, false, "looking at it from past the far plane"},
+        {{60, 2, 0}, 0.0f, false, "far off to the side, looking past it"},
+    };
+    for (const Case& k : cases) {
+        eye->transform().setPositionAndRotation(k.eye, angleAxis(k.heading, {0, 1, 0}));
+        EXPECT_EQ(c.ai->mayBeSeen(), k.seen) << k.why;
+    }
+    // Out of view the models wait; the frame the car shows, they are where the wheels are.
+    eye->transform().setPositionAndRotation({0, 2, -20}, angleAxis(180.0f, {0, 1, 0}));
+    rig.frames(20, kStep);
+    ASSERT_FALSE(placedRight()) << "the models were never placed";
+    eye->transform().setRotation(angleAxis(0.0f, {0, 1, 0}));
+    rig.frames(1, kStep);
+    EXPECT_TRUE(placedRight());
 }
 
 // --- boats ----------------------------------------------------------------------------------------------------
