@@ -42,6 +42,30 @@ struct LocalFrame {
     }
 };
 
+// The slopes of the view's sides, each widened by kViewMargin, for the camera's field of view and the picture's
+// aspect. A sphere is inside a side plane through the eye when its centre lies no further than its radius outside
+// it, which is where the edge factors come in. Worked out again only when the view's shape changes.
+struct ViewSlopes {
+    float v = 0.0f, h = 0.0f;          // tangents of the widened half angles
+    float vEdge = 0.0f, hEdge = 0.0f;  // sqrt(1 + tangent²)
+
+    static const ViewSlopes& of(float fieldOfView, float aspect) {
+        static float lastFov = -1.0f, lastAspect = -1.0f;
+        static ViewSlopes s;
+        if (fieldOfView == lastFov && aspect == lastAspect) return s;
+        lastFov = fieldOfView;
+        lastAspect = aspect;
+        const float halfV = glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f;
+        const float halfH = std::atan(std::tan(halfV) * aspect);
+        const float limit = glm::radians(89.0f), margin = glm::radians(AIController::kViewMargin);
+        s.v = std::tan(std::min(halfV + margin, limit));
+        s.h = std::tan(std::min(halfH + margin, limit));
+        s.vEdge = std::sqrt(1.0f + s.v * s.v);
+        s.hEdge = std::sqrt(1.0f + s.h * s.h);
+        return s;
+    }
+};
+
 }  // namespace
 
 void AIController::describe(Builder<AIController>& t) {
@@ -88,7 +112,7 @@ void AIController::onPhysicsStep() {
     glm::quat rot = body.rotation();
 
     // 1. Turn the body itself toward the target.
-    glm::vec3 target = targetWaypoints->transform().position();
+    glm::vec3 target = positionOf(*targetWaypoints);
     // On the waypoint itself there is no direction: keep the heading.
     if (target != pos) {
         rot = slerpClamped(rot, lookRotation(target - pos), rotationSpeed * dt);
@@ -104,7 +128,7 @@ void AIController::onPhysicsStep() {
     }
 
     // 4. Steer the front pair toward the (possibly new) waypoint.
-    glm::vec3 local = glm::inverse(rot) * (waypoint(CurrentwaypointIndex).transform().position() - pos);
+    glm::vec3 local = glm::inverse(rot) * (positionOf(waypoint(CurrentwaypointIndex)) - pos);
     float steer = steerFor(local);
     for (std::size_t i = 0; i < 2 && i < physicsWheels.size(); ++i) physicsWheels[i]->steerAngle = steer;
 
@@ -147,27 +171,32 @@ bool AIController::mayBeSeen() const {
     if (!cam) return true;  // nothing to judge by: keep them placed for whoever reads them
     const Transform& ct = cam->transform();
     const glm::vec3 v = glm::conjugate(glm::normalize(ct.rotation())) * (object().transform().position() - ct.position());
-    const float r = kViewRadius;
-    if (v.z < -r || v.z > cam->farClipPlane + r) return false;
+    if (v.z < -kViewRadius || v.z > cam->farClipPlane + kViewRadius) return false;
     float aspect = 16.0f / 9.0f;
     if (Renderer* renderer = Renderer::tryCurrent()) {
         const glm::ivec2 size = renderer->viewportSize();
         if (size.x > 0 && size.y > 0) aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
     }
-    // The view's half angles, each widened by kViewMargin; a sphere is inside a side plane through the eye when
-    // its centre lies no further than its radius outside it.
-    const float halfV = glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)) * 0.5f;
-    const float halfH = std::atan(std::tan(halfV) * aspect);
-    const float limit = glm::radians(89.0f), margin = glm::radians(kViewMargin);
-    const float tv = std::tan(std::min(halfV + margin, limit)), th = std::tan(std::min(halfH + margin, limit));
-    return std::abs(v.x) <= v.z * th + r * std::sqrt(1.0f + th * th) &&
-           std::abs(v.y) <= v.z * tv + r * std::sqrt(1.0f + tv * tv);
+    const ViewSlopes& k = ViewSlopes::of(cam->fieldOfView, aspect);
+    const float r = kViewRadius;
+    return std::abs(v.x) <= v.z * k.h + r * k.hEdge && std::abs(v.y) <= v.z * k.v + r * k.vEdge;
 }
 
 float AIController::steerFor(glm::vec3 p) const {
     float len = glm::length(p);
     if (!(len > 0.0f)) return 0.0f;
     return p.x / len * steerAngle;
+}
+
+glm::vec3 AIController::positionOf(const Object& w) {
+    // Working out a world position multiplies a matrix per ancestor; a waypoint that nothing moved is where it was.
+    const std::uint64_t stamp = w.transform().worldChangeStamp();
+    if (&w != seenWaypoint_ || stamp != seenStamp_) {
+        seenWaypoint_ = &w;
+        seenStamp_ = stamp;
+        seenPosition_ = w.transform().position();
+    }
+    return seenPosition_;
 }
 
 Object& AIController::waypoint(std::int32_t i) const {

@@ -58,9 +58,14 @@ public:
 
 private:
     Object& waypoint(std::int32_t i) const;
+    glm::vec3 positionOf(const Object& waypoint);
 
     Ref<RigidBody> rb;
     bool noPath = false;  // the path was empty at set-up: reported once, then the car stands
+    // The last waypoint whose world position was worked out, and the change stamp it was worked out at.
+    const Object* seenWaypoint_ = nullptr;
+    std::uint64_t seenStamp_ = 0;
+    glm::vec3 seenPosition_{0.0f};
 };
 
 }  // namespace sk
