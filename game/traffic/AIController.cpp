@@ -15,16 +15,17 @@ namespace sk {
 
 namespace {
 
-// The world pose of an object's parent, for setting the object's world pose through its local values.
+// The world pose of an object (its position, rotation and scale composed up the tree), for setting a child's
+// world pose through its local values.
 struct LocalFrame {
     glm::vec3 position{0.0f};
     glm::quat inverseRotation{1, 0, 0, 0};
     glm::vec3 scale{1.0f};
 
-    static LocalFrame of(const Object* parent) {
+    static LocalFrame of(const Object* o) {
         LocalFrame f;
         glm::quat rot{1, 0, 0, 0};
-        for (const Object* a = parent; a; a = a->parent()) {
+        for (const Object* a = o; a; a = a->parent()) {
             const Transform& t = a->transform();
             f.position = t.localPosition() + t.localRotation() * (t.localScale() * f.position);
             rot = t.localRotation() * rot;
@@ -87,6 +88,7 @@ void AIController::describe(Builder<AIController>& t) {
 }
 
 void AIController::onStart() {
+    renderer_ = Renderer::tryCurrent();
     rb.reset(getComponent<RigidBody>());
     rb->setCenterOfMass(centerofMass);
     lastWayPoints = static_cast<std::int32_t>(wayPoints.size()) - 1;
@@ -169,12 +171,15 @@ void AIController::onFrame() {
 bool AIController::mayBeSeen() const {
     const Camera* cam = Camera::displayed();
     if (!cam) return true;  // nothing to judge by: keep them placed for whoever reads them
-    const Transform& ct = cam->transform();
-    const glm::vec3 v = glm::conjugate(glm::normalize(ct.rotation())) * (object().transform().position() - ct.position());
+    // Poses put together from the local values: cheaper than Transform's matrices, and near enough for a test
+    // with metres of slack.
+    const LocalFrame eye = LocalFrame::of(&cam->object());
+    const glm::vec3 at = rb ? rb->position() : object().transform().position();
+    const glm::vec3 v = eye.inverseRotation * (at - eye.position);
     if (v.z < -kViewRadius || v.z > cam->farClipPlane + kViewRadius) return false;
     float aspect = 16.0f / 9.0f;
-    if (Renderer* renderer = Renderer::tryCurrent()) {
-        const glm::ivec2 size = renderer->viewportSize();
+    if (renderer_) {
+        const glm::ivec2 size = renderer_->viewportSize();
         if (size.x > 0 && size.y > 0) aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
     }
     const ViewSlopes& k = ViewSlopes::of(cam->fieldOfView, aspect);

@@ -11,6 +11,7 @@
 namespace sk {
 
 class PhysicsWheel;
+class Renderer;
 class RigidBody;
 
 // Each physics step the body is turned toward the current waypoint (besides the front wheels' steering), every
@@ -61,6 +62,7 @@ private:
     glm::vec3 positionOf(const Object& waypoint);
 
     Ref<RigidBody> rb;
+    Renderer* renderer_ = nullptr;  // the engine's, for the picture's aspect; lives as long as the engine
     bool noPath = false;  // the path was empty at set-up: reported once, then the car stands
     // The last waypoint whose world position was worked out, and the change stamp it was worked out at.
     const Object* seenWaypoint_ = nullptr;
