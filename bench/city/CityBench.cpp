@@ -2,10 +2,16 @@
 //   BM_CityGameSecondsPerWallSecond — seconds of game time one second of the machine runs (goal: 300), with the
 //     player's car driving down the street at a steady throttle;
 //   BM_CityPhysicsStep/extra:N — one frame of one physics step (0.02 s) with N more traffic cars on the first
-//     loop; the step's cost grows by (time at N - time at 0) / N per traffic car.
+//     loop; at the end the cost of one more traffic car per step is printed: the slope of the step's time over N,
+//     fitted by least squares.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "app/Modules.h"
 #include "engine/core/Asset.h"
@@ -99,7 +105,54 @@ void BM_CityPhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_CityPhysicsStep)->ArgName("extra")->Arg(0)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
+// The console's table, and after it the cost of one more traffic car worked out from the BM_CityPhysicsStep rows.
+class CityReporter : public benchmark::ConsoleReporter {
+public:
+    // Colour on a terminal only, and counters inline, as the library's own main prints them.
+    CityReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Color : OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            if (r.run_name.function_name != "BM_CityPhysicsStep") continue;
+            const std::string& a = r.run_name.args;  // "extra:N"
+            const auto colon = a.find(':');
+            if (colon == std::string::npos) continue;
+            // Microseconds of processor time per step, whatever unit the table shows.
+            const double us = r.GetAdjustedCPUTime() * 1e6 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            steps_[std::stoi(a.substr(colon + 1))] = us;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (steps_.size() < 2) return;
+        double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (auto [cars, us] : steps_) {
+            n += 1;
+            sx += cars;
+            sy += us;
+            sxx += double(cars) * cars;
+            sxy += cars * us;
+        }
+        const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+        const double base = steps_.begin()->second;
+        std::printf("one more traffic car: %.2f us per physics step (%.1f %% of the step with the city's own traffic, %.1f us)\n",
+                    slope, 100.0 * slope / base, base);
+    }
+
+private:
+    std::map<int, double> steps_;  // extra cars -> us per step
+};
+
 }  // namespace
 }  // namespace sk
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    sk::CityReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
