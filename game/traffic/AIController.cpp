@@ -6,7 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/Math.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWheel.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -84,13 +87,26 @@ void AIController::describe(Builder<AIController>& t) {
         .field("distance", &AIController::distance)
         .field("Maxspeed", &AIController::Maxspeed)
         .field("centerofMass", &AIController::centerofMass)
-        .property("body", &AIController::body);
+        .property("body", &AIController::body)
+        .property("waiting", &AIController::waiting);
 }
 
 void AIController::onStart() {
     renderer_ = Renderer::tryCurrent();
     rb.reset(getComponent<RigidBody>());
     rb->setCenterOfMass(centerofMass);
+    // The front face the look ahead starts from: the first solid box of the car's own body.
+    for (BoxCollider* box : getComponentsInChildren<BoxCollider>()) {
+        if (box->isTrigger || box->attachedRigidbody() != rb.get()) continue;
+        const bool own = &box->object() == &object();
+        const Transform& t = box->transform();
+        const glm::vec3 scale = own ? glm::vec3(1.0f) : t.localScale();
+        const glm::vec3 c = own ? box->center : t.localPosition() + t.localRotation() * (scale * box->center);
+        const glm::vec3 half = 0.5f * box->size * scale;
+        front_ = {c.x, c.y, c.z + half.z};
+        halfWidth_ = half.x;
+        break;
+    }
     lastWayPoints = static_cast<std::int32_t>(wayPoints.size()) - 1;
     if (wayPoints.empty()) {
         // One line for the designer, not one per step: the car simply stands where it was placed.
@@ -134,12 +150,21 @@ void AIController::onPhysicsStep() {
     float steer = steerFor(local);
     for (std::size_t i = 0; i < 2 && i < physicsWheels.size(); ++i) physicsWheels[i]->steerAngle = steer;
 
-    // 5. Drive under the cap, coast above it; the decision uses last step's speed.
-    float torque = currentSpeed < Maxspeed ? MoveSpeed : 0.0f;
-    for (auto& w : physicsWheels) w->motorTorque = torque;
+    // 5. Drive under the cap, coast above it; the decision uses last step's speed. A car close ahead in the lane
+    // holds it: no torque, brakes on.
+    glm::vec3 v = body.velocity();
+    if (--lookIn_ <= 0) {
+        lookIn_ = kLookEvery;
+        waiting_ = carAhead(pos, rot, glm::length(v));
+    }
+    float torque = waiting_ ? 0.0f : currentSpeed < Maxspeed ? MoveSpeed : 0.0f;
+    float brake = waiting_ ? kWaitBrake : 0.0f;
+    for (auto& w : physicsWheels) {
+        w->motorTorque = torque;
+        w->brakeTorque = brake;
+    }
 
     // 6. Rolling backwards (or standing) is held back by drag.
-    glm::vec3 v = body.velocity();
     glm::vec3 back = -forwardOf(rot);
     bool still = glm::length(back) * glm::length(v) < 1e-15f;
     body.setDrag(still || angleBetween(back, v) < kBackwardAngle ? kBackwardDrag : 0.0f);
@@ -191,6 +216,34 @@ float AIController::steerFor(glm::vec3 p) const {
     float len = glm::length(p);
     if (!(len > 0.0f)) return 0.0f;
     return p.x / len * steerAngle;
+}
+
+bool AIController::carAhead(glm::vec3 pos, glm::quat rot, float speed) {
+    PhysicsWorld* world = PhysicsWorld::current();
+    if (!world) return false;
+    // On the move one ray a look, taking the middle, a corner, the middle, the other corner in turn: far enough
+    // to stop short of what it finds, with what is driven until that ray comes round again. Waiting, all three,
+    // so a car is only let go once the whole front is clear.
+    const float turn = kLookEvery * static_cast<float>(kLookTurns) * Time::fixedDeltaTime();
+    const float reach = kWaitGap + speed * turn + speed * speed / (2.0f * kWaitDeceleration);
+    const glm::vec3 ahead = rot * glm::vec3(0, 0, 1);
+    const float offsets[kLookTurns] = {0.0f, -halfWidth_, 0.0f, halfWidth_};
+    const int first = waiting_ ? 0 : lookTurn_, last = waiting_ ? kLookTurns - 1 : lookTurn_;
+    lookTurn_ = (lookTurn_ + 1) % kLookTurns;
+    for (int k = first; k <= last; ++k) {
+        if (waiting_ && k == 2) continue;  // the middle again
+        RaycastHit hit;
+        const glm::vec3 from = pos + rot * (front_ + glm::vec3(offsets[k], 0.0f, 0.02f));
+        if (!world->raycast(from, ahead, reach, hit)) continue;
+        // Only cars count: scenery knocked into the road (a lamp, a crate) is pushed aside as before.
+        const RigidBody* other = hit.body.get();
+        const Component* collider = hit.collider.get();
+        if (!other || other == rb.get()) continue;
+        if (other->getComponent<AIController>() || other->object().compareTag("Player") ||
+            (collider && collider->object().compareTag("Player")))
+            return true;
+    }
+    return false;
 }
 
 glm::vec3 AIController::positionOf(const Object& w) {
