@@ -1,8 +1,8 @@
 // "Game" headless with all its traffic and boats:
 //   BM_CityGameSecondsPerWallSecond — seconds of game time one second of the machine runs (goal: 300), with the
 //     player's car driving down the street at a steady throttle;
-//   BM_CityPhysicsStep/extra:N — one frame of one physics step (0.02 s) with N more traffic cars on the first
-//     loop; at the end the cost of one more traffic car per step is printed: the slope of the step's time over N,
+//   BM_CityPhysicsStep/extra:N — one frame of one physics step (0.02 s) with N more traffic cars shared out over
+//     the loops; at the end the cost of one more traffic car per step is printed: the slope of the step's time over N,
 //     fitted by least squares.
 #include <benchmark/benchmark.h>
 
@@ -81,17 +81,33 @@ void BM_CityPhysicsStep(benchmark::State& state) {
     Engine& e = *run.engine;
     const double dt = 0.02;  // exactly one physics step a frame
     e.runFrame(dt);
-    AIController* first = e.findFirst<AIController>();
     auto prefab = Assets::get<Prefab>("traffic_car");
-    if (!first || !prefab) {
+    if (!e.findFirst<AIController>() || !prefab) {
         state.SkipWithError("no traffic to copy");
         return;
     }
-    // Extra cars spread round the first loop, each heading for the waypoint after the one it stands on.
+    // Extra cars shared out over the city's loops and spread round each, on waypoints clear of every car already
+    // there, each heading for the waypoint after the one it stands on. (All on one loop they would stand nose to
+    // tail all the way round, each waiting for the one ahead.)
+    std::vector<std::vector<Ref<Object>>> loops;
+    std::vector<glm::vec3> taken;
+    for (AIController* ai : e.findAll<AIController>()) {
+        taken.push_back(ai->object().transform().position());
+        bool known = false;
+        for (const auto& l : loops) known = known || (!l.empty() && !ai->wayPoints.empty() && l[0] == ai->wayPoints[0]);
+        if (!known && !ai->wayPoints.empty()) loops.push_back(ai->wayPoints);
+    }
     const auto n = static_cast<int>(state.range(0));
-    const auto& path = first->wayPoints;
     for (int k = 0; k < n; ++k) {
-        std::size_t at = static_cast<std::size_t>(k) * path.size() / static_cast<std::size_t>(std::max(n, 1));
+        const auto& path = loops[static_cast<std::size_t>(k) % loops.size()];
+        const int onLoop = (n - 1 - k % static_cast<int>(loops.size())) / static_cast<int>(loops.size()) + 1;
+        const int j = k / static_cast<int>(loops.size());
+        std::size_t at = static_cast<std::size_t>(j) * path.size() / static_cast<std::size_t>(onLoop);
+        for (std::size_t tries = 0; tries < path.size(); ++tries, at = (at + 1) % path.size()) {
+            bool clear = true;
+            for (glm::vec3 t : taken) clear = clear && glm::length(t - path[at]->transform().position()) > 8.0f;
+            if (clear) break;
+        }
         glm::vec3 p = path[at]->transform().position() + glm::vec3(0, 0.05f, 0);
         glm::vec3 next = path[(at + 1) % path.size()]->transform().position();
         glm::vec3 d = next - p;
@@ -99,6 +115,7 @@ void BM_CityPhysicsStep(benchmark::State& state) {
         auto* ai = car->getComponent<AIController>();
         ai->wayPoints = path;
         ai->CurrentwaypointIndex = static_cast<std::int32_t>((at + 1) % path.size());
+        taken.push_back(p);
     }
     for (int i = 0; i < 100; ++i) e.runFrame(dt);
     for (auto _ : state) e.runFrame(dt);
