@@ -709,8 +709,7 @@ void PhysicsWorld::rebuildRestingTree() {
 // --- events -------------------------------------------------------------------------------------------------
 
 void PhysicsWorld::sendEvents() {
-    std::vector<ContactEvent>& events = bt_->events;
-    events.clear();
+    std::vector<ContactEvent>& events = bt_->events;  // refilled in place: last step's events lend their storage
     contacts_->collect(bt_->dispatcher, events);
     if (Engine* engine = Engine::tryCurrent()) EventSender::send(*engine, events);
 }

@@ -2,7 +2,6 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Rect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 
@@ -14,14 +13,36 @@ void SafeArea::onEnable() { Apply(); }
 
 void SafeArea::onLateFrame() { Apply(); }
 
+bool SafeArea::sameChain() const {
+    std::size_t k = 0;
+    for (const Object* p = object().parent(); p; p = p->parent(), ++k)
+        if (k >= chain_.size() || chain_[k] != p) return false;
+    return k == chain_.size();
+}
+
+bool SafeArea::lookUp() {
+    if (rect_ && canvas_ && sameChain()) return true;
+    rect_.reset(getComponent<RectTransform>());
+    canvas_.reset(rect_ ? rect_->canvas() : nullptr);
+    chain_.clear();
+    for (const Object* p = object().parent(); p; p = p->parent()) chain_.push_back(p);
+    seenValid_ = false;
+    return canvas_.get() != nullptr;
+}
+
 void SafeArea::Apply() {
-    RectTransform* rt = getComponent<RectTransform>();
-    Canvas* canvas = rt ? rt->canvas() : nullptr;
-    if (!canvas) return;
+    if (!lookUp()) return;
+    RectTransform* rt = rect_.get();
+    const Canvas* canvas = canvas_.get();
+    const Inputs now{Screen::width(), Screen::height(), Screen::safeArea(), rt->anchorMin, rt->anchorMax,
+                     canvas->referenceResolution, canvas->matchWidthOrHeight};
+    if (seenValid_ && now == seen_) return;
     const float ppu = canvas->scaleFactor();
     if (!(ppu > 0.0f)) return;
-    const Rect safe = Screen::safeArea();
-    const glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    seen_ = now;
+    seenValid_ = true;
+    const Rect& safe = now.safe;
+    const glm::vec2 screen(static_cast<float>(now.width), static_cast<float>(now.height));
     const glm::vec2 lo = safe.min() / ppu;             // left and bottom insets, canvas units
     const glm::vec2 hi = (screen - safe.max()) / ppu;  // right and top
     // Each anchor point moves into the safe rectangle in proportion to where it sits on the canvas.

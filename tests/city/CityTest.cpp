@@ -133,31 +133,47 @@ TEST_F(City, AFewMinutesLoseNoTrafficCarOrBoat) {
     }
 }
 
-TEST_F(City, TrafficRunsIntoACarParkedInItsLane) {
+TEST_F(City, TrafficWaitsBehindACarParkedInItsLaneAndGoesOnWhenItLeaves) {
     start();
     std::vector<Object*> traffic = withComponent("AIController");
     auto* ai = traffic[0]->getComponent<AIController>();
-    // Parked across the lane at the start of the next corner: the loop's cars come down the side into it and
-    // queue behind it, each shoving the one ahead.
+    // Parked across the lane at the start of the next corner: the loop's cars come down the side up to it, stop
+    // short of it and wait, rather than shoving it down the street.
     const int n = static_cast<int>(ai->wayPoints.size());
     const int ahead = (ai->CurrentwaypointIndex + 4) % n;
+    const glm::vec3 spawn = car->transform().position();
     place(ai->wayPoints[static_cast<std::size_t>(ahead)]->transform().position() + glm::vec3(0, 0.05f, 0), 45);
     g.frames(30);
     const glm::vec3 parked = car->transform().position();
     float closest = 1e9f;
+    Object* nearest = nullptr;
     std::string passedThrough;
     for (int f = 0; f < 60 * 20; ++f) {
         g.frames(1);
         for (Object* t : traffic) {
             glm::vec3 gap = car->transform().position() - t->transform().position();
-            closest = std::min(closest, glm::length(gap));
+            if (glm::length(gap) < closest) {
+                closest = glm::length(gap);
+                nearest = t;
+            }
             // Once a traffic car is close, the parked car must stay ahead of it, never behind it.
             if (glm::length(gap) < 5.0f && glm::dot(gap, t->transform().forward()) < 0.0f) passedThrough = t->name();
         }
     }
-    EXPECT_LT(closest, 5.0f) << "a traffic car came up to it";
-    EXPECT_GT(glm::length(car->transform().position() - parked), 0.3f) << "and shoved it";
-    EXPECT_EQ(passedThrough, "") << "rather than passing through it";
+    ASSERT_TRUE(nearest);
+    EXPECT_LT(closest, 9.0f) << "a traffic car came up to it";
+    EXPECT_LT(glm::length(car->transform().position() - parked), 0.05f) << "and did not shove it";
+    EXPECT_EQ(passedThrough, "") << "nor pass through it";
+    auto* waiting = nearest->getComponent<AIController>();
+    EXPECT_TRUE(waiting->waiting()) << nearest->name() << " waits";
+    EXPECT_LT(glm::length(waiting->body()->velocity()), 0.2f) << nearest->name() << " stands";
+
+    // The way clear, it drives on round its loop.
+    place(spawn, 0);
+    const int at = waiting->CurrentwaypointIndex;
+    g.seconds(10);
+    EXPECT_FALSE(waiting->waiting());
+    EXPECT_NE(waiting->CurrentwaypointIndex, at) << nearest->name() << " moved on";
 }
 
 TEST_F(City, AKnockedLampStandsUpAgain) {

@@ -7,10 +7,12 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/io/Prefab.h"
 #include "engine/math/Math.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWheel.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "game/traffic/AIController.h"
 #include "game/traffic/BoatAI.h"
@@ -216,6 +218,86 @@ TEST(AIController, WheelModelsFollowThePhysicsWheels) {
         glm::quat q;
         c.wheels[i]->getWorldPose(p, q);
         EXPECT_LT(glm::length(c.ai->wheels[i]->transform().position() - p), 1e-4f) << i;
+    }
+}
+
+TEST(AIController, WheelModelsOfACarComingIntoViewAreInPlaceInItsFirstFrame) {
+    Rig rig(true);
+    FloatingCar c(rig, {{0, 0, 500}});
+    Object* eye = rig.engine.createObject("Eye");
+    eye->addComponent<Camera>();
+    auto placedRight = [&] {
+        for (std::size_t i = 0; i < 4; ++i) {
+            glm::vec3 p;
+            glm::quat q;
+            c.wheels[i]->getWorldPose(p, q);
+            if (glm::length(c.ai->wheels[i]->transform().position() - p) > 1e-4f) return false;
+            if (std::abs(std::abs(glm::dot(c.ai->wheels[i]->transform().rotation(), q)) - 1.0f) > 1e-4f) return false;
+        }
+        return true;
+    };
+    struct Case { glm::vec3 eye; float heading; bool seen; const char* why; };
+    const Case cases[] = {
+        {{0, 2, -20}, 0.0f, true, "behind the car, looking along it"},
+        {{30, 2, 0}, -90.0f, true, "from the side, looking at it"},
+        {{0, 2, -20}, 180.0f, false, "looking the other way"},
+        {{0, 2, 2000}, 180.0f, false, "looking at it from past the far plane"},
+        {{60, 2, 0}, 0.0f, false, "far off to the side, looking past it"},
+    };
+    for (const Case& k : cases) {
+        eye->transform().setPositionAndRotation(k.eye, angleAxis(k.heading, {0, 1, 0}));
+        EXPECT_EQ(c.ai->mayBeSeen(), k.seen) << k.why;
+    }
+    // Out of view the models wait; the frame the car shows, they are where the wheels are.
+    eye->transform().setPositionAndRotation({0, 2, -20}, angleAxis(180.0f, {0, 1, 0}));
+    rig.frames(20, kStep);
+    ASSERT_FALSE(placedRight()) << "the models were never placed";
+    eye->transform().setRotation(angleAxis(0.0f, {0, 1, 0}));
+    rig.frames(1, kStep);
+    EXPECT_TRUE(placedRight());
+}
+
+// A traffic car on a flat road heading down +Z, with a 1,000 kg box standing in its lane 25 m ahead.
+TEST(AIController, WaitsForACarAheadButPushesScenery) {
+    struct Case { const char* obstacle; bool isCar; const char* why; };
+    const Case cases[] = {
+        {"Player", true, "the player's car parked in the lane"},
+        {"Traffic", true, "a traffic car standing in the lane"},
+        {"Crate", false, "scenery knocked into the road is pushed aside, as before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Rig rig(true);
+        Object* road = rig.engine.createObject("Road");
+        road->transform().setPosition({0, -0.5f, 0});
+        road->addComponent<BoxCollider>()->size = {40, 1, 400};
+        Object* block = rig.engine.createObject(c.obstacle);
+        block->transform().setPosition({0, 0.7f, 25});
+        block->addComponent<RigidBody>()->mass = 1000;
+        block->addComponent<BoxCollider>()->size = {1.8f, 1.4f, 4.0f};
+        if (std::string(c.obstacle) == "Player") block->setTag("Player");
+        if (std::string(c.obstacle) == "Traffic") {
+            auto* standing = block->addComponent<AIController>();
+            standing->MoveSpeed = 0.0f;
+            standing->wayPoints = nodesOf(makePath(rig, "Ahead", {{0, 0, 400}}));
+        }
+        auto prefab = Assets::get<Prefab>("traffic_car");
+        ASSERT_TRUE(prefab);
+        Object* car = instantiate(*prefab, {0, 0.05f, 0}, glm::quat(1, 0, 0, 0));
+        auto* ai = car->getComponent<AIController>();
+        ai->wayPoints = nodesOf(makePath(rig, "Path", {{0, 0, 300}, {0, 0, 350}}));
+        rig.frames(60 * 12, 1.0 / 60.0);
+        const float moved = glm::length(block->transform().position() - glm::vec3(0, 0.7f, 25));
+        EXPECT_EQ(ai->waiting(), c.isCar);
+        if (c.isCar) {
+            EXPECT_LT(moved, 0.05f) << "not shoved";
+            EXPECT_LT(glm::length(ai->body()->velocity()), 0.2f) << "standing";
+            const float gap = block->transform().position().z - 2.0f - (car->transform().position().z + 2.0f);
+            EXPECT_GT(gap, 0.5f) << "short of it";
+            EXPECT_LT(gap, 6.0f) << "but close up";
+        } else {
+            EXPECT_GT(moved, 1.0f) << "pushed along";
+        }
     }
 }
 
