@@ -54,6 +54,11 @@ void scaleShape(Mesh& m, glm::vec3 size) {
 std::shared_ptr<Mesh> finish(std::shared_ptr<Mesh> m, const char* name) {
     m->name = name;
     m->recalculateBounds();
+    // Built a vertex at a time: give back what the vectors grew into but do not use (every car's meshes are made).
+    m->vertices.shrink_to_fit();
+    m->normals.shrink_to_fit();
+    m->uvs.shrink_to_fit();
+    m->indices.shrink_to_fit();
     return m;
 }
 
