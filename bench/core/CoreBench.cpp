@@ -33,6 +33,28 @@ void BM_DispatchPer1000Components(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchPer1000Components)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+class Marker : public Component {
+    SK_COMPONENT(Marker)
+};
+
+// A lookup by type up a chain of parents, as a HUD element finds its canvas each frame: five levels of three
+// components each, the one looked for at the top.
+void BM_ComponentInParent(benchmark::State& state) {
+    registerAllTypes();
+    Engine engine;
+    Object* parent = nullptr;
+    for (int level = 0; level < 5; ++level) {
+        Object* o = engine.createObject("Level", parent);
+        o->addComponent<Ticking>();
+        o->addComponent<Spinner>();
+        if (level == 0) o->addComponent<Marker>();
+        else o->addComponent<Ticking>();
+        parent = o;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(parent->getComponentInParent<Marker>());
+}
+BENCHMARK(BM_ComponentInParent);
+
 nlohmann::json bigScene(int objects) {
     nlohmann::json objs = nlohmann::json::array();
     // Groups of ten children under a parent, each with a transform and a component with a field.

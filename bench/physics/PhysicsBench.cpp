@@ -186,6 +186,20 @@ void BM_CarInStaticScenery(benchmark::State& state) {
 }
 BENCHMARK(BM_CarInStaticScenery);
 
+// The chase camera's sight check: a ray from 6 m behind and above a car to its centre of mass, through four walls
+// of boxes; the body is a compound of one box, as every car's is.
+void BM_SightRayToACar(benchmark::State& state) {
+    OurScene scene(1, false);
+    for (int i = 0; i < 4; ++i) scene.world.addBox("Wall", {(i - 1.5f) * 30.0f, 2.0f, 40.0f}, {20, 4, 1});
+    scene.world.physics().syncStructure();
+    const glm::vec3 target = scene.cars[0].body->worldCenterOfMass();
+    const glm::vec3 eye = target + glm::vec3(0.0f, 2.5f, -6.0f);
+    RaycastHit hit;
+    for (auto _ : state) benchmark::DoNotOptimize(scene.world.physics().raycast(eye, target - eye, glm::length(target - eye), hit));
+    if (hit.body.get() != scene.cars[0].body) state.SkipWithError("the ray should meet the car");
+}
+BENCHMARK(BM_SightRayToACar);
+
 // Keeps each run's seconds per iteration for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:

@@ -1,8 +1,13 @@
 #pragma once
 // engine/core: scene objects — name, tag, active flag, parent and children, transform and components.
+#include <cstddef>
+#include <cstdint>
+#include <climits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -15,6 +20,45 @@
 namespace sk {
 
 class Scene;
+
+namespace detail {
+
+// dynamic_cast<T*> of a component, with the answer kept per dynamic type: a type's subobjects sit at fixed offsets,
+// so after the first look a lookup by type is a probe of a small table instead of a walk of the class hierarchy
+// (which compares type names as strings). Each thread keeps its own tables, so engines on two threads share nothing.
+template <class T>
+struct ComponentCast {
+    static constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+    struct Slot {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = kNotOne;
+    };
+    static constexpr std::size_t kSlots = 64;  // more component types than this are looked up uncached
+    static inline thread_local Slot slots[kSlots];
+
+    static T* of(Component* c) {
+        if constexpr (!std::is_base_of_v<Component, T>) {
+            return dynamic_cast<T*>(c);
+        } else {
+            const std::type_info* type = &typeid(*c);
+            std::size_t i = (reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58;
+            for (std::size_t probe = 0; probe < kSlots; ++probe, i = (i + 1) % kSlots) {
+                Slot& slot = slots[i];
+                if (slot.type == type)
+                    return slot.offset == kNotOne ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + slot.offset);
+                if (!slot.type) {
+                    T* t = dynamic_cast<T*>(c);
+                    slot.type = type;
+                    slot.offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kNotOne;
+                    return t;
+                }
+            }
+            return dynamic_cast<T*>(c);
+        }
+    }
+};
+
+}  // namespace detail
 
 class Object : public Tracked {
 public:
@@ -66,14 +110,14 @@ public:
     template <class T> T* getComponent() const {
         for (auto& c : components_)
             if (!c->destroying_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = detail::ComponentCast<T>::of(c.get())) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->destroying_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = detail::ComponentCast<T>::of(c.get())) out.push_back(t);
         return out;
     }
     Component* getComponent(const TypeInfo& type) const;

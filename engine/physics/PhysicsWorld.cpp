@@ -726,7 +726,37 @@ struct QueryRay : btCollisionWorld::ClosestRayResultCallback {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return triggers || o->hasContactResponse();
+        if (!triggers && !o->hasContactResponse()) return false;
+        // Boxes, alone or as every child of a compound (a car's body), are tested right here, exactly: Bullet's
+        // convex cast costs far more. Anything else goes to Bullet's own ray test.
+        const btCollisionShape* shape = o->getCollisionShape();
+        auto* self = const_cast<QueryRay*>(this);
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            self->hitBox(*o, o->getWorldTransform(), *static_cast<const btBoxShape*>(shape), -1);
+            return false;
+        }
+        if (shape->isCompound()) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            const int n = compound->getNumChildShapes();
+            for (int i = 0; i < n; ++i)
+                if (compound->getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+            for (int i = 0; i < n; ++i)
+                self->hitBox(*o, o->getWorldTransform() * compound->getChildTransform(i),
+                             *static_cast<const btBoxShape*>(compound->getChildShape(i)), i);
+            return false;
+        }
+        return true;
+    }
+    void hitBox(const btCollisionObject& o, const btTransform& t, const btBoxShape& box, int child) {
+        btScalar f;
+        btVector3 n;
+        if (!rayHitsBox(t, box.getHalfExtentsWithMargin(), m_rayFromWorld, m_rayToWorld, f, n)) return;
+        if (f >= m_closestHitFraction) return;
+        m_closestHitFraction = f;
+        m_collisionObject = &o;
+        m_hitNormalWorld = n;
+        m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, f);
+        childIndex = child;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;

@@ -45,7 +45,8 @@ public:
     glm::vec3 gravity() const { return gravity_; }
     void setGravity(glm::vec3 g);
 
-    // The nearest collider along a ray (dir need not be unit length). Triggers count only when asked for.
+    // The nearest collider along a ray (dir need not be unit length). Triggers count only when asked for. A ray that
+    // starts inside a box collider meets that box at distance 0.
     bool raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, RaycastHit& hit, bool hitTriggers = false);
 
     void frameBegin() override;

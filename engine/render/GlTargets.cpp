@@ -105,7 +105,16 @@ bool GlTargets::ensure(int width, int height, float renderScale, int samples, bo
     samples = std::clamp(samples, 1, maxSamples_);
     if (finalFbo_ && width == width_ && height == height_ && renderScale == scale_ && samples == samples_ && edgeFilter == edge_)
         return true;
+    const bool resizing = finalFbo_ != 0;
     releaseSized();
+    if (resizing) {
+        // Software GL frees the old buffers only once no queued frame and no bound framebuffer state holds them:
+        // draw once into the window's own buffer (the final picture covers it later) and wait, so a change of render
+        // scale does not hold both sizes at once.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFinish();
+    }
     width_ = width;
     height_ = height;
     scale_ = renderScale;
@@ -153,7 +162,9 @@ void GlTargets::ensureShadowMap(int resolution) {
     shadowRes_ = resolution;
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16 bits over the sun's depth range (eight times the shadow's reach) is a few millimetres a step, far inside the
+    // shadow bias, at half the memory of 24 (which software GL keeps in 32).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, resolution, resolution, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

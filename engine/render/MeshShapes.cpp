@@ -54,6 +54,11 @@ void scaleShape(Mesh& m, glm::vec3 size) {
 std::shared_ptr<Mesh> finish(std::shared_ptr<Mesh> m, const char* name) {
     m->name = name;
     m->recalculateBounds();
+    // Built a vertex at a time: give back what the vectors grew into but do not use (every car's meshes are made).
+    m->vertices.shrink_to_fit();
+    m->normals.shrink_to_fit();
+    m->uvs.shrink_to_fit();
+    m->indices.shrink_to_fit();
     return m;
 }
 
@@ -230,10 +235,55 @@ float smooth01(float x) {
     return x * x * (3.0f - 2.0f * x);
 }
 
-// The profiled body: a full-length lower body up to the belt line, a cabin above it, decks dropping to the ends
-// and the underside lifted round the wheels. Every move keeps the lattice's order, so the surface stays closed.
+std::shared_ptr<Mesh> buildProfiledBody(glm::vec3 lwh, float roundness, int segments, const MeshShapes::CarProfile& pr,
+                                        std::vector<float>* heights);
+
+bool sameProfile(const MeshShapes::CarProfile& a, const MeshShapes::CarProfile& b) {
+    return a.waist == b.waist && a.cabin == b.cabin && a.tumblehome == b.tumblehome && a.nose == b.nose && a.tail == b.tail &&
+           a.arches == b.arches;
+}
+
+// A car's body, glass and stripes are the same lattice, made one after another as its template loads: the last
+// one made is kept (per thread) and copied instead of being made again.
 std::shared_ptr<Mesh> profiledBody(glm::vec3 lwh, float roundness, int segments, const MeshShapes::CarProfile& pr,
                                    std::vector<float>* heights) {
+    struct Last {
+        bool valid = false;
+        glm::vec3 lwh{0.0f};
+        float roundness = 0.0f;
+        int segments = 0;
+        MeshShapes::CarProfile profile;
+        Mesh mesh;
+        std::vector<float> heights;
+    };
+    static thread_local Last last;
+    if (!(last.valid && last.lwh == lwh && last.roundness == roundness && last.segments == segments && sameProfile(last.profile, pr))) {
+        last.valid = false;
+        last.heights.clear();
+        auto made = buildProfiledBody(lwh, roundness, segments, pr, &last.heights);
+        last.mesh.vertices = std::move(made->vertices);
+        last.mesh.normals = std::move(made->normals);
+        last.mesh.uvs = std::move(made->uvs);
+        last.mesh.indices = std::move(made->indices);
+        last.lwh = lwh;
+        last.roundness = roundness;
+        last.segments = segments;
+        last.profile = pr;
+        last.valid = true;
+    }
+    auto m = std::make_shared<Mesh>();
+    m->vertices = last.mesh.vertices;
+    m->normals = last.mesh.normals;
+    m->uvs = last.mesh.uvs;
+    m->indices = last.mesh.indices;
+    if (heights) *heights = last.heights;
+    return m;
+}
+
+// The profiled body: a full-length lower body up to the belt line, a cabin above it, decks dropping to the ends
+// and the underside lifted round the wheels. Every move keeps the lattice's order, so the surface stays closed.
+std::shared_ptr<Mesh> buildProfiledBody(glm::vec3 lwh, float roundness, int segments, const MeshShapes::CarProfile& pr,
+                                        std::vector<float>* heights) {
     const int n = std::clamp(segments, 2, 64);
     const glm::vec3 half = glm::max(glm::vec3(lwh.y, lwh.z, lwh.x) * 0.5f, glm::vec3(1e-3f));
     const float radius = std::clamp(roundness, 0.0f, 1.0f) * std::min({half.x, half.y, half.z});

@@ -1,5 +1,6 @@
 #pragma once
-// engine/render: textures — RGBA8 pixels kept on the CPU; a GPU backend uploads them when `version` changes.
+// engine/render: textures — RGBA8 pixels (or white with a coverage channel) kept on the CPU; a GPU backend uploads
+// them when `version` changes.
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,9 @@ class Texture : public Asset {
 public:
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, first row at the top
+    // A white texture that varies only in alpha (a font atlas) may leave rgba empty and keep width * height bytes
+    // of alpha here instead: a quarter of the memory, here and on the GPU.
+    std::vector<std::uint8_t> alpha;
     bool linearFilter = true;
     bool repeat = false;
     std::uint64_t version = 1;       // bump after changing the pixels

@@ -145,11 +145,8 @@ std::shared_ptr<FontAtlas> FontFace::bake(int pixelSize, std::shared_ptr<FontFac
     auto tex = std::make_shared<Texture>();
     tex->width = w;
     tex->height = h;
-    tex->rgba.resize(static_cast<std::size_t>(w) * h * 4);
-    for (std::size_t i = 0; i < bitmap.size(); ++i) {
-        tex->rgba[i * 4 + 0] = tex->rgba[i * 4 + 1] = tex->rgba[i * 4 + 2] = 255;
-        tex->rgba[i * 4 + 3] = bitmap[i];
-    }
+    // White glyphs: only the coverage is kept.
+    tex->alpha = std::move(bitmap);
     atlas->texture = std::move(tex);
 
     for (std::size_t i = 0; i < cps.size(); ++i) {

@@ -284,6 +284,63 @@ TEST(Colliders, CompoundCentreOfMassAndRays) {
     EXPECT_TRUE(near(hit.normal, {0, 1, 0}, 1e-4f));
 }
 
+// Queries test boxes, and bodies made of boxes only, directly; a body with any other child goes to Bullet whole.
+TEST(Raycast, BoxesAndBodiesOfBoxesAreMetOnTheirFaces) {
+    DemoWorld w;
+    Object* car = w.engine().createObject("Car");
+    car->setActive(false);
+    car->transform().setLocalPosition({0, 2, 0});
+    car->addComponent<RigidBody>()->useGravity = false;
+    Object* cabin = w.engine().createObject("Cabin");
+    cabin->setParent(car, false);
+    cabin->transform().setLocalPosition({0, 1, 0});
+    cabin->transform().setLocalRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
+    cabin->addComponent<BoxCollider>()->size = {1, 1, 1};
+    car->addComponent<BoxCollider>()->size = {2, 1, 4};
+    car->setActive(true);
+    Object* mixed = w.engine().createObject("Mixed");
+    mixed->setActive(false);
+    mixed->transform().setLocalPosition({10, 2, 0});
+    mixed->addComponent<RigidBody>()->useGravity = false;
+    mixed->addComponent<BoxCollider>()->size = {1, 1, 1};
+    Object* ball = w.engine().createObject("Ball");
+    ball->setParent(mixed, false);
+    ball->transform().setLocalPosition({0, 1, 0});
+    ball->addComponent<SphereCollider>();
+    mixed->setActive(true);
+    Object* wall = w.addBox("Wall", {0, 2, -5}, {6, 4, 1});
+
+    const float d = std::sqrt(0.5f);
+    const struct {
+        glm::vec3 from, dir;
+        const char* collider;
+        float distance;
+        glm::vec3 normal;
+        float tolerance;  // Bullet's own cast stops within its tolerance of the surface; the direct test is on it
+        const char* why;
+    } cases[] = {
+        {{0, 10, 0}, {0, -1, 0}, "Cabin", 6.5f, {0, 1, 0}, 1e-4f, "the cabin's top, 3.5 up"},
+        {{0.2f, 3, 10}, {0, 0, -1}, "Cabin", 10.0f - (d - 0.2f), {d, 0, d}, 1e-4f, "a face of the cabin, turned 45 degrees"},
+        {{0, 2, 10}, {0, 0, -1}, "Car", 8.0f, {0, 0, 1}, 1e-4f, "the body's nose, the nearer of its two boxes on the way"},
+        {{0, 2, -1.9f}, {0, 0, -1}, "Car", 0.0f, {0, 0, -1}, 1e-4f, "from inside the body: met at once, on the nearest face"},
+        {{0.5f, 2.1f, 1.8f}, {0, 0, -1}, "Car", 0.0f, {0, 0, 1}, 1e-4f, "from inside, looking away from the nearest face"},
+        {{10, 10, 0}, {0, -1, 0}, "Ball", 6.5f, {0, 1, 0}, 1e-2f, "the sphere of a mixed body"},
+        {{10, 2, 10}, {0, 0, -1}, "Mixed", 9.5f, {0, 0, 1}, 1e-2f, "the box of a mixed body"},
+        {{4, 2, -1}, {-1, 0, -1}, "Wall", 3.5f * std::sqrt(2.0f), {0, 0, 1}, 1e-4f, "the wall, past the body's corner"},
+    };
+    for (const auto& c : cases) {
+        RaycastHit hit;
+        ASSERT_TRUE(w.physics().raycast(c.from, c.dir, 30.0f, hit)) << c.why;
+        EXPECT_EQ(hit.collider->object().name(), c.collider) << c.why;
+        EXPECT_NEAR(hit.distance, c.distance, c.tolerance) << c.why;
+        EXPECT_TRUE(near(hit.normal, c.normal, 1e-3f)) << c.why;
+        EXPECT_TRUE(near(hit.point, c.from + glm::normalize(c.dir) * c.distance, c.tolerance * 2)) << c.why;
+        RigidBody* body = hit.collider->object().getComponentInParent<RigidBody>();
+        EXPECT_EQ(hit.body.get(), body) << c.why;
+        EXPECT_EQ(body == nullptr, hit.collider->object().name() == wall->name()) << c.why;
+    }
+}
+
 TEST(Raycast, HitsMissesAndTriggers) {
     DemoWorld w;
     w.addGround({100, 1, 100});

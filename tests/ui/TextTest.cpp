@@ -36,9 +36,10 @@ TEST_F(Fonts, FontconfigFindsTheFamilyAndItsBoldFace) {
     ASSERT_TRUE(regular && bold);
     EXPECT_NE(regular->file(), bold->file());
     EXPECT_NE(bold->file().find("Bold"), std::string::npos) << bold->file();
-    // The atlas holds coverage: some glyph pixels are opaque, the texture is white.
-    const auto& px = atlas->texture->rgba;
-    ASSERT_EQ(px.size(), static_cast<std::size_t>(atlas->texture->width * atlas->texture->height * 4));
+    // The atlas holds coverage only (the texture is white): some glyph pixels are opaque.
+    const auto& px = atlas->texture->alpha;
+    EXPECT_TRUE(atlas->texture->rgba.empty());
+    ASSERT_EQ(px.size(), static_cast<std::size_t>(atlas->texture->width * atlas->texture->height));
     EXPECT_TRUE(std::any_of(px.begin(), px.end(), [](std::uint8_t a) { return a == 255; }));
     EXPECT_GT(atlas->glyph(U'A').advance, 5.0f);
     EXPECT_TRUE(atlas->glyph(U'€').present);
