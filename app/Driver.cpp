@@ -246,7 +246,12 @@ bool Driver::startRequest(const json& request) {
                 reply(frameReply());
                 return false;
             }
-            waiting_ = {Waiting::Frames, n, nullptr, 0};
+            double fixed = 0.0;
+            if (auto f = request.find("fixed"); f != request.end()) {
+                if (f->is_boolean()) fixed = f->get<bool>() ? frameTime_ : 0.0;
+                else fixed = number(request, "fixed", 1e-4, 1.0);
+            }
+            waiting_ = {Waiting::Frames, n, nullptr, 0, fixed};
             return true;
         }
         if (what == "load") {

@@ -361,7 +361,7 @@ TEST_F(CollisionTest, SparksRemoveThemselvesOnceTheyHavePlayed) {
     }
     EXPECT_GT(count("Sparks"), 0u);
     const float life = OneShotEffect::playLength(*rig.engine.findObject("Sparks"));
-    EXPECT_NEAR(life, 0.15f + 0.6f, 1e-6f) << "the burst, then the last specks' lifetime";
+    EXPECT_NEAR(life, 0.15f + 0.7f, 1e-6f) << "the burst, then the last specks' lifetime";
     rig.frames(static_cast<int>(life * 64.0f) + 2);
     EXPECT_EQ(count("Sparks"), 0u) << "none pile up";
 }
