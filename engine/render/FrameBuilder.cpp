@@ -94,8 +94,9 @@ void addParticles(const ParticleSystem& ps, const RenderFrame& f, glm::vec3 righ
         glm::vec4 c = p.color.toVec4();
         if (ps.fadeOut) c.a *= 1.0f - t;
         glm::vec3 centre = local ? glm::vec3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
-        // A puff that reaches into the ground would be cut by it in a hard line: keep its visible disc above.
-        if (!local && p.floorY > -1e29f) centre.y = std::max(centre.y, p.floorY + size * 0.75f * std::max(up.y, 0.0f));
+        // A puff that reaches into the ground would be cut by it in a line: even its faint rim shows the cut, so
+        // the whole sprite is kept above.
+        if (!local && p.floorY > -1e29f) centre.y = std::max(centre.y, p.floorY + size * std::max(up.y, 0.0f));
         auto base = static_cast<std::uint32_t>(out.positions.size());
         glm::vec3 toCamera = f.cameraPosition - centre;
         float distance = glm::length(toCamera);

@@ -196,9 +196,7 @@ TEST_F(ParticleDrawTest, PuffsAreKeptAboveTheirFloor) {
     ASSERT_EQ(d.positions.size(), 4u);
     float lowest = 1e9f;
     for (auto p : d.positions) lowest = std::min(lowest, p.y);
-    // Half the size is 1 m: the bottom edge may dip a quarter of that, past the rim of the visible disc.
-    EXPECT_GE(lowest, -0.25f - 1e-4f) << "lifted off the ground at y = 0";
-    EXPECT_LT(lowest, 0.0f);
+    EXPECT_NEAR(lowest, 0.0f, 1e-4f) << "lifted so its bottom edge rests on the ground at y = 0";
 
     smoke->clear();
     smoke->object().transform().setEulerAngles({-90, 0, 0});  // +Z points up
