@@ -76,11 +76,12 @@ void addTrail(const TrailRenderer& trail, glm::vec3 cameraPos, DynamicDraw& out)
 }
 
 // The light on a soft ball of smoke at a point of its outline: the sun wraps round it (light scatters through
-// smoke), the ambient light fills the shadowed side.
+// smoke), the ambient light fills the shadowed side, and the underside is a little darker (the puff shades it).
 glm::vec3 puffLight(glm::vec3 normal, const RenderFrame& f) {
     float wrap = 0.5f + 0.5f * glm::dot(normal, -f.sunDirection);
+    float below = 0.8f + 0.2f * (0.5f + 0.5f * normal.y);
     glm::vec3 sun(f.sunColor.r, f.sunColor.g, f.sunColor.b), ambient(f.ambient.r, f.ambient.g, f.ambient.b);
-    return glm::min(ambient + sun * (0.25f + 0.75f * wrap), glm::vec3(1.5f));
+    return glm::min((ambient + sun * (0.25f + 0.75f * wrap)) * below, glm::vec3(1.5f));
 }
 
 void addParticles(const ParticleSystem& ps, const RenderFrame& f, glm::vec3 right, glm::vec3 up, DynamicDraw& out) {

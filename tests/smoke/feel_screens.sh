@@ -49,6 +49,8 @@ for n in 1 2 3 4 5 6; do
   fi
 done
 [ $sparks = 1 ] || { echo "FAIL no sparks after the crash"; fail=1; }
+# A quarter of a second on, the burst has flown out round the car as a shower of hot streaks.
+"$count" "$out/crash_sparks_flying.png" 0.15 0.25 0.8 0.8 225 255 185 255 60 215 1000 || fail=1
 # The drift: the smoke behind the car changes the road softly (no square edge where a puff ends), and the marks
 # make the road darker where they lie; the HUD's speed readout is the same in both shots, so it changes nothing.
 "$effect" "$out/drift_fx_with.png" "$out/drift_fx_nosmoke.png" 0 0.45 0.7 0.85 soft 5000 || fail=1
