@@ -94,6 +94,7 @@ void addParticles(const ParticleSystem& ps, const RenderFrame& f, glm::vec3 righ
         float size = p.size * (1.0f + (ps.sizeOverLifetime - 1.0f) * t) * 0.5f;
         glm::vec4 c = p.color.toVec4();
         if (ps.fadeOut) c.a *= 1.0f - t;
+        if (c.a < 0.004f) continue;  // fully faded: nothing of it would show, and big old puffs cost the most fill
         glm::vec3 centre = local ? glm::vec3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
         // A puff that reaches into the ground would be cut by it in a line: even its faint rim shows the cut, so
         // the whole sprite is kept above.
