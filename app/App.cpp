@@ -138,7 +138,11 @@ int runApp(const AppOptions& options) {
             setTargetFrameRate(o.maxFps);
             long long framesLeft = o.frames;
             code = runWindowed(engine, o, [&]() -> bool {
-                if (driver) return driver->beforeFrame();
+                if (driver) {
+                    bool more = driver->beforeFrame();
+                    setFixedFrameTime(driver->fixedFrameTime());
+                    return more;
+                }
                 if (framesLeft < 0) return true;
                 return framesLeft-- > 0;
             });

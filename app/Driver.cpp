@@ -241,12 +241,20 @@ bool Driver::startRequest(const json& request) {
     std::string what = request.is_object() && request.contains("do") && request["do"].is_string() ? request["do"].get<std::string>() : "";
     try {
         if (what == "frames" || what == "seconds") {
-            long long n = what == "frames" ? framesOf(request) : framesFor(request);
+            double fixed = 0.0;
+            if (auto f = request.find("fixed"); f != request.end()) {
+                if (f->is_boolean()) fixed = f->get<bool>() ? frameTime_ : 0.0;
+                else fixed = number(request, "fixed", 1e-4, 1.0);
+            }
+            // Seconds at a step of their own are that many of those steps.
+            long long n = what == "frames" ? framesOf(request)
+                          : fixed > 0.0    ? std::llround(number(request, "t", 0, kMaxSeconds) / fixed)
+                                           : framesFor(request);
             if (n == 0) {
                 reply(frameReply());
                 return false;
             }
-            waiting_ = {Waiting::Frames, n, nullptr, 0};
+            waiting_ = {Waiting::Frames, n, nullptr, 0, fixed};
             return true;
         }
         if (what == "load") {

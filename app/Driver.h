@@ -38,6 +38,10 @@ public:
     void runHeadless();
 
     bool quitRequested() const { return quit_; }
+    // The frame time the coming frame must run at when the request it serves asked for fixed frames (`"fixed": true`
+    // on `frames` or `seconds`: a window then steps like a headless run; `"fixed": S` steps S seconds a frame, e.g.
+    // a tiny step that holds the world still for a twin screenshot); 0 for real time.
+    double fixedFrameTime() const { return waiting_.kind == Waiting::Frames ? waiting_.fixed : 0.0; }
 
 private:
     struct Waiting {
@@ -45,6 +49,7 @@ private:
         long long framesLeft = 0;
         std::shared_ptr<SceneLoad> load;
         int guard = 0;
+        double fixed = 0.0;  // seconds per frame; 0: real time
     };
     void reply(const json& j);
     bool startRequest(const json& request);  // true when it needs frames

@@ -17,6 +17,7 @@ namespace sk {
 namespace {
 
 int g_targetFps = 60;
+double g_fixedFrameTime = 0.0;
 
 class SdlSession {
 public:
@@ -52,6 +53,7 @@ bool windowAvailable() {
 
 void setTargetFrameRate(int framesPerSecond) { g_targetFps = framesPerSecond; }
 int targetFrameRate() { return g_targetFps; }
+void setFixedFrameTime(double seconds) { g_fixedFrameTime = seconds; }
 
 int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()> perFrame) {
     SdlSession sdl;
@@ -107,7 +109,7 @@ int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()>
         bool away = window->minimisedOrHidden();
         renderer->setSuspended(away);
         Uint64 now = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(now - last) / freq;
+        double dt = g_fixedFrameTime > 0.0 ? g_fixedFrameTime : static_cast<double>(now - last) / freq;
         last = now;
         lastDt = static_cast<float>(dt);
         engine.runFrame(dt);

@@ -22,4 +22,8 @@ int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()>
 void setTargetFrameRate(int framesPerSecond);
 int targetFrameRate();
 
+// A frame time in seconds that the coming frames run at instead of the real time since the last one (scripts that
+// need a window's frames to step like a headless run's); 0 or less: real time. 0 at start.
+void setFixedFrameTime(double seconds);
+
 }  // namespace sk

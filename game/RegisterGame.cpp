@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflect.h"
 #include "game/effects/CarEffects.h"
+#include "game/effects/DirtDust.h"
 #include "game/effects/EffectAnimation.h"
 #include "game/effects/SkidMarks.h"
 #include "game/vehicle/Controller.h"
@@ -79,6 +80,7 @@ void registerGameTypes() {
     r.add<CarEffects>();
     r.add<SkidMarks>();
     r.add<EffectAnimation>();
+    r.add<DirtDust>();
     r.add<GameControl>();
     // The city: traffic, boats, lamps.
     r.add<AIController>();

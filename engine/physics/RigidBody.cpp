@@ -26,6 +26,7 @@ void RigidBody::describe(Builder<RigidBody>& t) {
         .method("setKinematic", &RigidBody::setKinematic)
         .method("setDrag", &RigidBody::setDrag)
         .method("wakeUp", &RigidBody::wakeUp)
+        .method("teleport", &RigidBody::teleport)
         .method("resetCenterOfMass", &RigidBody::resetCenterOfMass);
 }
 

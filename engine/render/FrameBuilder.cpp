@@ -31,13 +31,15 @@ const Material& defaultMaterial() {
     return m;
 }
 
-bool isTransparent(const Material& m) { return m.shader == "transparent" || m.shader == "particle"; }
+bool isTransparent(const Material& m) { return m.shader == "transparent" || m.shader == "particle" || m.shader == "additive"; }
 
 bool live(const Component* c, const Engine* e) { return c->isActiveAndEnabled() && (!e || e->isLive(&c->object())); }
 
 void addTrail(const TrailRenderer& trail, glm::vec3 cameraPos, DynamicDraw& out) {
     const auto& pts = trail.points();
     float halfWidth = std::max(trail.width, 0.0f) * 0.5f;
+    // Old marks wear away before they go: full strength for the first half of their life, then fading to nothing.
+    const float life = std::max(trail.time, 1e-3f);
     std::size_t begin = 0;
     while (begin < pts.size()) {
         std::size_t end = begin + 1;
@@ -55,12 +57,14 @@ void addTrail(const TrailRenderer& trail, glm::vec3 cameraPos, DynamicDraw& out)
                 side = len > 1e-9f ? side / len * halfWidth : glm::vec3(0.0f);
                 if (i > begin) along += glm::distance(pts[i].position, pts[i - 1].position);
                 float u = halfWidth > 0 ? along / (2.0f * halfWidth) : 0.0f;
+                float wear = std::clamp(2.0f - 2.0f * pts[i].age / life, 0.0f, 1.0f);
+                glm::vec4 c(1.0f, 1.0f, 1.0f, wear);
                 out.positions.push_back(pts[i].position - side);
                 out.positions.push_back(pts[i].position + side);
                 out.uvs.push_back({u, 0.0f});
                 out.uvs.push_back({u, 1.0f});
-                out.colors.push_back(glm::vec4(1.0f));
-                out.colors.push_back(glm::vec4(1.0f));
+                out.colors.push_back(c);
+                out.colors.push_back(c);
             }
             for (std::size_t i = 0; i + 1 < end - begin; ++i) {
                 std::uint32_t a = base + static_cast<std::uint32_t>(2 * i);
@@ -71,21 +75,61 @@ void addTrail(const TrailRenderer& trail, glm::vec3 cameraPos, DynamicDraw& out)
     }
 }
 
-void addParticles(const ParticleSystem& ps, glm::vec3 right, glm::vec3 up, DynamicDraw& out) {
+// The light on a soft ball of smoke at a point of its outline: the sun wraps round it (light scatters through
+// smoke), the ambient light fills the shadowed side, and the underside is a little darker (the puff shades it).
+glm::vec3 puffLight(glm::vec3 normal, const RenderFrame& f) {
+    float wrap = 0.5f + 0.5f * glm::dot(normal, -f.sunDirection);
+    float below = 0.8f + 0.2f * (0.5f + 0.5f * normal.y);
+    glm::vec3 sun(f.sunColor.r, f.sunColor.g, f.sunColor.b), ambient(f.ambient.r, f.ambient.g, f.ambient.b);
+    return glm::min((ambient + sun * (0.25f + 0.75f * wrap)) * below, glm::vec3(1.5f));
+}
+
+void addParticles(const ParticleSystem& ps, const RenderFrame& f, glm::vec3 right, glm::vec3 up, DynamicDraw& out) {
     glm::mat4 toWorld(1.0f);
     bool local = ps.simulationSpace == SimulationSpace::Local;
     if (local) toWorld = ps.transform().localToWorld();
+    const float stretch = std::max(ps.stretch, 0.0f);
     for (const auto& p : ps.particles()) {
         float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
         float size = p.size * (1.0f + (ps.sizeOverLifetime - 1.0f) * t) * 0.5f;
         glm::vec4 c = p.color.toVec4();
         if (ps.fadeOut) c.a *= 1.0f - t;
+        if (c.a < 0.004f) continue;  // fully faded: nothing of it would show, and big old puffs cost the most fill
         glm::vec3 centre = local ? glm::vec3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
+        // A puff that reaches into the ground would be cut by it in a line: even its faint rim shows the cut, so
+        // the whole sprite is kept above.
+        if (!local && p.floorY > -1e29f) centre.y = std::max(centre.y, p.floorY + size * std::max(up.y, 0.0f));
         auto base = static_cast<std::uint32_t>(out.positions.size());
+        glm::vec3 toCamera = f.cameraPosition - centre;
+        float distance = glm::length(toCamera);
+        toCamera = distance > 1e-6f ? toCamera / distance : -f.cameraForward;
         glm::vec3 r = right * size, u = up * size;
-        out.positions.insert(out.positions.end(), {centre - r - u, centre + r - u, centre + r + u, centre - r + u});
+        glm::vec3 a = centre - r - u, b = centre + r - u, cc = centre + r + u, d = centre - r + u;
+        if (stretch > 0.0f) {
+            // A streak from where the particle was `stretch` seconds ago to where it is, seen side on.
+            glm::vec3 v = (local ? glm::vec3(toWorld * glm::vec4(p.velocity, 0.0f)) : p.velocity) * stretch;
+            v -= toCamera * glm::dot(v, toCamera);
+            float length = glm::length(v);
+            if (length > size) {
+                glm::vec3 along = v / length;
+                glm::vec3 side = glm::normalize(glm::cross(along, toCamera)) * size;
+                glm::vec3 head = centre + along * size, tail = centre - v - along * size;
+                a = tail - side, b = head - side, cc = head + side, d = tail + side;
+            }
+        }
+        out.positions.insert(out.positions.end(), {a, b, cc, d});
         out.uvs.insert(out.uvs.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-        out.colors.insert(out.colors.end(), {c, c, c, c});
+        if (ps.lit) {
+            // The corners' normals lean out of the disc towards the camera, so the light shades across the puff.
+            auto shade = [&](glm::vec3 corner) {
+                glm::vec3 n = glm::normalize((corner - centre) / std::max(size, 1e-6f) * 0.6f + toCamera * 0.8f);
+                glm::vec3 l = puffLight(n, f);
+                return glm::vec4(glm::vec3(c) * l, c.a);
+            };
+            out.colors.insert(out.colors.end(), {shade(a), shade(b), shade(cc), shade(d)});
+        } else {
+            out.colors.insert(out.colors.end(), {c, c, c, c});
+        }
         out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
 }
@@ -248,8 +292,8 @@ void FrameBuilder::build(RenderFrame& frame, int width, int height, RenderStats&
         DynamicDraw d;
         d.material = p->material.get();
         d.particles = true;
-        d.additive = p->additive;
-        addParticles(*p, right, up, d);
+        d.additive = p->additive || (d.material && d.material->shader == "additive");
+        addParticles(*p, frame, right, up, d);
         frame.dynamic.push_back(std::move(d));
     }
 }

@@ -283,8 +283,10 @@ void GlBackend::State::drawDynamic(const RenderFrame& f, bool particles) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
     }
+    // Light-adding particles go last, so smoke drawn after them cannot dim their glow.
+    for (int pass = 0; pass < 2; ++pass)
     for (const DynamicDraw& d : f.dynamic) {
-        if (d.particles != particles) continue;
+        if (d.particles != particles || d.additive != (pass == 1)) continue;
         Color c = d.material ? d.material->color : Color::white();
         glUniform4f(colorLoc, c.r, c.g, c.b, c.a);
         bool tex = d.material && d.material->texture;

@@ -141,7 +141,8 @@ void main() {
 }
 )";
 
-// Trails and particles: coloured, optionally textured, soft-edged sprites for particles; fogged like meshes.
+// Trails and particles: coloured, optionally textured; particles are soft round sprites (their light is worked out
+// per corner on the CPU), ribbons have soft sides; fogged like meshes.
 const char* const kDynamicVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
@@ -173,7 +174,15 @@ layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 c = uColor * vColor;
     if (uHasTex == 1) c *= texture(uTex, vUv);
-    else if (uSoft == 1) c.a *= 1.0 - smoothstep(0.25, 1.0, length(vUv * 2.0 - 1.0));
+    if (uSoft == 1) {
+        // A round puff, densest in the middle and thinning all the way out: no edge anywhere.
+        vec2 q = vUv * 2.0 - 1.0;
+        float f = max(1.0 - dot(q, q), 0.0);
+        if (uHasTex == 0) c.a *= f * f;
+    } else if (uHasTex == 0) {
+        // Ribbons (tyre marks) fade across their last fifth on each side instead of ending in a hard line.
+        c.a *= smoothstep(0.0, 0.2, vUv.y) * smoothstep(1.0, 0.8, vUv.y);
+    }
     float d = length(vWorld - uCameraPos) * uFogDensity;
     c.rgb = mix(uFogColor, c.rgb, exp(-d * d));
     fragColor = c;

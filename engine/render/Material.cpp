@@ -49,9 +49,9 @@ std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, const std:
                 m->keywords_.insert(v[i].get<std::string>());
             }
         } else if (k == "shader") {
-            static const char* shaders[] = {"lit", "unlit", "transparent", "particle", "ui"};
+            static const char* shaders[] = {"lit", "unlit", "transparent", "particle", "additive", "ui"};
             if (!v.is_string() || std::none_of(std::begin(shaders), std::end(shaders), [&](const char* s) { return v.get<std::string>() == s; }))
-                throw DataError(file, "/shader", "one of lit, unlit, transparent, particle, ui");
+                throw DataError(file, "/shader", "one of lit, unlit, transparent, particle, additive, ui");
             m->shader = v.get<std::string>();
         } else if (k == "texture") {
             if (!v.is_string()) throw DataError(file, "/texture", "the name of a texture (assets/textures/<name>.png)");

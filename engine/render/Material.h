@@ -4,7 +4,7 @@
 //
 // assets/materials/<name>.json:
 //   {"color": [r, g, b, a], "emission": [r, g, b], "keywords": ["_EMISSION"],
-//    "shader": "lit" | "unlit" | "transparent" | "particle", "texture": "name", "smoothness": 0.5, "metallic": 0}
+//    "shader": "lit" | "unlit" | "transparent" | "particle" | "additive", "texture": "name", "smoothness": 0.5, "metallic": 0}
 // Every key is optional; "texture" names assets/textures/<name>.png.
 #include <cstdint>
 #include <memory>
@@ -25,7 +25,7 @@ public:
     Color color;                           // base colour, multiplied with the texture
     Color emissionColor{0, 0, 0, 1};       // added when the "_EMISSION" keyword is on
     std::shared_ptr<Texture> texture;      // optional
-    std::string shader = "lit";            // "lit", "unlit", "transparent", "particle", "ui"
+    std::string shader = "lit";            // "lit", "unlit", "transparent", "particle", "additive" (particles that add light), "ui"
     float smoothness = 0.5f;               // 0..1, size of the highlight
     float metallic = 0.0f;                 // 0..1
 

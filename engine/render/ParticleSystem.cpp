@@ -25,6 +25,10 @@ void ParticleSystem::describe(Builder<ParticleSystem>& t) {
         .field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
         .field("fadeOut", &ParticleSystem::fadeOut)
         .field("additive", &ParticleSystem::additive)
+        .field("lit", &ParticleSystem::lit)
+        .field("stretch", &ParticleSystem::stretch, 0, 10)
+        .field("floorDepth", &ParticleSystem::floorDepth, -1, 1000)
+        .field("bounce", &ParticleSystem::bounce, 0, 1)
         .field("simulationSpace", &ParticleSystem::simulationSpace)
         .field("randomSeed", &ParticleSystem::randomSeed)
         .field("material", &ParticleSystem::material)
@@ -96,6 +100,7 @@ void ParticleSystem::spawn() {
         const Transform& t = transform();
         p.position = t.transformPoint(start);
         p.velocity = t.rotation() * dir * startSpeed;
+        if (floorDepth >= 0.0f) p.floorY = t.position().y - floorDepth;
     } else {
         p.position = start;
         p.velocity = dir * startSpeed;
@@ -111,10 +116,20 @@ void ParticleSystem::step(float dt) {
     // The particles already out move first; those born this frame start where they are emitted.
     glm::vec3 gravity(0.0f, -9.81f * gravityModifier, 0.0f);
     if (simulationSpace == SimulationSpace::Local) gravity = transform().inverseTransformDirection(gravity);
+    const float keep = std::clamp(bounce, 0.0f, 1.0f);
     for (auto& p : particles_) {
         p.age += dt;
         p.velocity += gravity * dt;
         p.position += p.velocity * dt;
+        if (p.position.y < p.floorY) {
+            // Off the ground: what went into it comes back scaled, and the scrape slows it along the ground.
+            p.position.y = p.floorY;
+            if (p.velocity.y < 0.0f) {
+                p.velocity.y = -p.velocity.y * keep;
+                p.velocity.x *= 0.5f + 0.5f * keep;
+                p.velocity.z *= 0.5f + 0.5f * keep;
+            }
+        }
     }
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());

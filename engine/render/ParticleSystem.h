@@ -1,6 +1,7 @@
 #pragma once
 // engine/render: particle systems — smoke, dust, sparks. Simulated on the CPU each frame (also headless, so counts
-// are the same with or without a window), drawn as camera-facing soft quads.
+// are the same with or without a window), drawn as camera-facing soft round puffs, lit by the sun, or as streaks
+// along their velocity (sparks, droplets).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -40,6 +41,11 @@ public:
     float sizeOverLifetime = 1.0f;    // size at the end of a particle's life, as a multiple of its start size
     bool fadeOut = true;              // alpha falls to 0 over a particle's life
     bool additive = false;            // adds its light to what is behind it (sparks, flames) instead of covering it
+    bool lit = false;                 // shaded by the sun and the ambient light like a soft ball (smoke, dust)
+    float stretch = 0.0f;             // seconds of travel a particle is drawn stretched along (streaks); 0: round
+    float floorDepth = -1.0f;         // m below the emission point where the ground is: particles do not fall
+                                      // through it and puffs are kept above it (world simulation; negative: none)
+    float bounce = 0.0f;              // share of the speed into the ground a particle keeps when it hits it
     SimulationSpace simulationSpace = SimulationSpace::World;
     std::uint32_t randomSeed = 0;     // 0: derived from the object's path, so each emitter differs but repeats
     std::shared_ptr<Material> material;  // nullptr: a soft white puff
@@ -49,6 +55,7 @@ public:
         glm::vec3 velocity{0.0f};
         float age = 0.0f, lifetime = 1.0f;
         float size = 1.0f;
+        float floorY = -1e30f;  // world height of the ground under the emission point
         Color color;
     };
 

@@ -35,6 +35,10 @@ void CameraController::describe(Builder<CameraController>& t) {
         .staticField("Shake", &CameraController::Shake)
         .field("cameraRotationSpeed", &CameraController::cameraRotationSpeed)
         .field("clearance", &CameraController::clearance)
+        .field("speedFov", &CameraController::speedFov, 0, 30)
+        .field("fullFovSpeed", &CameraController::fullFovSpeed, 0.1, 1000)
+        .field("fovEase", &CameraController::fovEase, 0, 100)
+        .property("fovWidening", &CameraController::fovWidening)
         .property("originalpos", &CameraController::originalpos)
         .property("look", &CameraController::look)
         .method("CameraShake", &CameraController::CameraShake)
@@ -52,6 +56,7 @@ void CameraController::onStart() {
     // Free of the car from now on, so its bumps and spins do not throw the camera about.
     rootNode_->setParent(nullptr, true);
     originalpos_ = carCam_->transform().localPosition();
+    for (Camera* c : object().getComponentsInChildren<Camera>(true)) rigCameras_.emplace_back(Ref<Camera>(c), c->fieldOfView);
 }
 
 void CameraController::onPhysicsStep() {
@@ -94,7 +99,19 @@ void CameraController::CrashJolt() {
 }
 
 // The car has moved in this frame's physics steps since the last look: check again before the picture is drawn.
-void CameraController::onLateFrame() { KeepInSight(); }
+void CameraController::onLateFrame() {
+    KeepInSight();
+    WidenWithSpeed();
+}
+
+// Eased by frame time, so a pause (no time passing) holds the view where it is.
+void CameraController::WidenWithSpeed() {
+    if (!carPhysics_) return;
+    const float target = speedFov * clamp01(glm::length(carPhysics_->velocity()) / std::max(fullFovSpeed, 0.1f));
+    widening_ += (target - widening_) * clamp01(fovEase * Time::deltaTime());
+    for (auto& [camera, base] : rigCameras_)
+        if (camera) camera->fieldOfView = base + widening_;
+}
 
 void CameraController::CameraShake() {
     const float dt = Time::deltaTime();

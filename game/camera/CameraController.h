@@ -1,5 +1,8 @@
 #pragma once
 // game/camera: the cameras of play — the chase camera that follows the player's car, the view switch and easing.
+#include <utility>
+#include <vector>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -8,11 +11,13 @@
 
 namespace sk {
 
+class Camera;
 class RigidBody;
 
 // The chase camera's rig. It starts as a child of the car (in the car's template) with the scene's main camera
 // below it; before the first frame it lets go of the car and from then on trails it, turns to look along the
-// direction of travel (along the nose when slow) and shakes the camera while `Shake` is set.
+// direction of travel (along the nose when slow) and shakes the camera while `Shake` is set. The rig's cameras
+// widen their view a little with speed, so pace reads on screen; views outside the rig (the bonnet) keep theirs.
 class CameraController : public Component {
     SK_COMPONENT(CameraController)
 public:
@@ -23,6 +28,9 @@ public:
     static constexpr float rotationThreshold = 6.0f;  // m/s: below it the rig looks along the car's nose
     float cameraRotationSpeed = 5.0f;                 // 1/s: turn rate towards the travel, and the shake's way back
     float clearance = 0.3f;                           // m kept between the camera and scenery it is pulled in front of
+    float speedFov = 6.0f;                            // degrees the rig's cameras widen by at fullFovSpeed
+    float fullFovSpeed = 45.0f;                       // m/s (about 100 mph) at which the widening is all there
+    float fovEase = 2.5f;                             // 1/s: how fast the view follows the speed
 
     static void describe(Builder<CameraController>& t);
 
@@ -46,9 +54,11 @@ public:
     Ref<RigidBody> carPhysics() const { return carPhysics_; }
     glm::vec3 originalpos() const { return originalpos_; }  // the camera's rest position, local to the rig
     glm::quat look() const { return look_; }                // the rig's rotation after the last step
+    float fovWidening() const { return widening_; }           // degrees added to the rig's cameras now
 
 private:
     void CrashJolt();
+    void WidenWithSpeed();
 
     Ref<Object> rootNode_;
     Ref<Object> carCam_;
@@ -56,6 +66,8 @@ private:
     Ref<RigidBody> carPhysics_;
     glm::vec3 originalpos_{0.0f};
     glm::quat look_{1, 0, 0, 0};
+    std::vector<std::pair<Ref<Camera>, float>> rigCameras_;  // each camera below the rig and its own field of view
+    float widening_ = 0.0f;
 };
 
 }  // namespace sk

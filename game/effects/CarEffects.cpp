@@ -1,5 +1,6 @@
 #include "game/effects/CarEffects.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
@@ -9,6 +10,7 @@
 #include "engine/io/Prefab.h"
 #include "engine/math/Math.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/camera/CameraController.h"
 #include "game/effects/MeshDent.h"
 #include "game/effects/OneShotEffect.h"
@@ -95,7 +97,14 @@ void CarEffects::throwSparks(const Collision& collision) {
     const Prefab* spark = nullptr;
     if (other->compareTag("Metal")) spark = CrashSpark.get();
     else if (other->compareTag("Rock")) spark = CrashRockSpark.get();
-    if (spark) OneShotEffect::spawn(*spark, collision.contacts[0].point);
+    if (!spark) return;
+    const glm::vec3 point = collision.contacts[0].point;
+    Object* burst = OneShotEffect::spawn(*spark, point);
+    if (!burst) return;
+    // The car's origin is on the ground under it: sparks that fall bounce off the road there, not below it.
+    const float ground = std::max(point.y - transform().position().y, 0.0f);
+    for (ParticleSystem* p : burst->getComponentsInChildren<ParticleSystem>(true))
+        if (p->floorDepth >= 0.0f) p->floorDepth = ground;
 }
 
 // A crash lands harder than a skid: it throws the chase camera and shakes the gamepad, both by its strength.

@@ -4,6 +4,7 @@
 
 #include "CameraFixture.h"
 #include "engine/core/Random.h"
+#include "engine/render/Camera.h"
 
 namespace sk::test {
 namespace {
@@ -189,6 +190,45 @@ TEST_F(ChaseCameraTest, NoPhysicsStepNoFollowWhilePaused) {
     Time::setTimeScale(1.0f);
     frames(1);
     EXPECT_NE(rig->transform().position(), held);
+}
+
+// Pace on screen: the rig's cameras widen by speedFov at fullFovSpeed, eased by frame time, and narrow again when
+// the car stops; a camera outside the rig (the bonnet view) keeps its own.
+TEST_F(ChaseCameraTest, TheRigsViewWidensWithSpeedAndEasesBack) {
+    Object* car = spawnCar();
+    Object* rig = rigOf(car);
+    Camera* chaseCam = rig->find("Main Camera")->getComponent<Camera>();
+    Object* hood = engine.createObject("Hood Camera", car);
+    Camera* hoodCam = hood->addComponent<Camera>();
+    hood->setActive(false);
+    const float base = chaseCam->fieldOfView, hoodBase = hoodCam->fieldOfView;
+    CameraController& cc = chase(rig);
+    cc.lerptime = 20.0f;
+    frames(1);
+
+    const struct {
+        float speed;  // m/s
+        float widening;
+        const char* why;
+    } rows[] = {
+        {45.0f, 6.0f, "at fullFovSpeed: all of speedFov"},
+        {22.5f, 3.0f, "half the speed: half the widening"},
+        {90.0f, 6.0f, "faster still: no wider"},
+        {0.0f, 0.0f, "stopped: back to the camera's own view"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.why);
+        car->getComponent<RigidBody>()->setVelocity({0, 0, r.speed});
+        frames(1);
+        const float first = cc.fovWidening();
+        frames(250);  // 5 s at 2.5/s: the ease has closed in
+        EXPECT_NEAR(cc.fovWidening(), r.widening, 0.01f);
+        EXPECT_NEAR(chaseCam->fieldOfView, base + r.widening, 0.01f);
+        EXPECT_NE(first, cc.fovWidening()) << "eased, not jumped";
+    }
+    hood->setActive(true);
+    frames(1);
+    EXPECT_EQ(hoodCam->fieldOfView, hoodBase);
 }
 
 }  // namespace

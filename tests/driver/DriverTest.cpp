@@ -74,6 +74,44 @@ TEST(DriverSession, OneReplyPerRequestInOrder) {
     EXPECT_EQ(r[17]["frame"], 91);
 }
 
+// A window steps the frames of a request that asks for fixed frames at that frame time instead of real time; the
+// driver says so for exactly the frames of that request, and refuses a step it cannot take.
+TEST(DriverSession, FixedFramesAskForTheirFrameTime) {
+    registerAllTypes();
+    Assets::setRoot(SKIDLINE_SOURCE_DIR "/assets");
+    Log::setEcho(false);
+    Engine engine;
+    AppOptions o;
+    o.headless = true;
+    installSystems(engine, o);
+    engine.setSceneSource(std::make_unique<FileSceneSource>());
+    ASSERT_TRUE(engine.loadSceneNow("Demo"));
+    std::istringstream in(R"({"do":"frames","n":2,"fixed":true}
+{"do":"seconds","t":0.5,"fixed":0.25}
+{"do":"frames","n":1}
+{"do":"frames","n":1,"fixed":0}
+{"do":"frames","n":1,"fixed":"yes"}
+{"do":"quit"}
+)");
+    std::ostringstream out;
+    Driver driver(engine, in, out, 1.0 / 50.0);
+    std::vector<double> asked;
+    while (driver.beforeFrame()) {
+        asked.push_back(driver.fixedFrameTime());
+        engine.runFrame(asked.back() > 0 ? asked.back() : 1.0 / 60.0);
+    }
+    EXPECT_EQ(asked, (std::vector<double>{0.02, 0.02, 0.25, 0.25, 0.0})) << "true: the run's own frame time; a number: that";
+    EXPECT_EQ(driver.fixedFrameTime(), 0.0) << "nothing asked once the requests are answered";
+    std::istringstream replies(out.str());
+    std::string line;
+    std::vector<json> r;
+    while (std::getline(replies, line)) r.push_back(json::parse(line));
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_FALSE(r[3]["ok"].get<bool>()) << "0 s a frame is no step";
+    EXPECT_FALSE(r[4]["ok"].get<bool>());
+    Log::setEcho(true);
+}
+
 TEST(DriverSession, DrivingInTheProvingGround) {
     const std::string ctl = R"("object":"@Controller","component":"Controller")";
     const std::string im = R"("object":"@InputManager","component":"InputManager")";

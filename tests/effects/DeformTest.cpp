@@ -330,6 +330,29 @@ TEST_F(CollisionTest, ADentSparksAndACrashSound) {
     EXPECT_FALSE(rig.loggedError());
 }
 
+// The specks fall to the road under the car and skip off it: the copy's ground is the car's height below the
+// contact, and a contact below the car's origin puts it at the contact itself.
+TEST_F(CollisionTest, SparksFindTheGroundUnderTheCar) {
+    const float carY = c.car->transform().position().y;
+    const struct {
+        float contactY, floorDepth;
+        const char* why;
+    } rows[] = {
+        {carY + 0.5f, 0.5f, "half a metre up the car's side: the road is half a metre below"},
+        {carY - 0.2f, 0.0f, "under the car's origin: the ground is taken at the contact"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.why);
+        c.fx->onCollisionEnter(hit({0, r.contactY, 2}, {0, 0, -1}, {0, 0, 25}, tagged("Metal")));
+        Object* spark = nullptr;
+        for (Object* root : rig.engine.activeScene().roots())
+            if (root->name() == "Sparks") spark = root;  // the newest copy
+        ASSERT_TRUE(spark);
+        EXPECT_NEAR(spark->getComponent<ParticleSystem>()->floorDepth, r.floorDepth, 1e-5f);
+        rig.frames(60);
+    }
+}
+
 // The harder the crash, the harder it throws the chase camera and shakes the gamepad; a glancing touch still
 // lands more than a skid's shake (1 cm a step).
 TEST_F(CollisionTest, ACrashJoltsTheCameraAndRumblesByItsStrength) {
@@ -361,7 +384,7 @@ TEST_F(CollisionTest, SparksRemoveThemselvesOnceTheyHavePlayed) {
     }
     EXPECT_GT(count("Sparks"), 0u);
     const float life = OneShotEffect::playLength(*rig.engine.findObject("Sparks"));
-    EXPECT_NEAR(life, 0.15f + 0.6f, 1e-6f) << "the burst, then the last specks' lifetime";
+    EXPECT_NEAR(life, 0.15f + 0.7f, 1e-6f) << "the burst, then the last specks' lifetime";
     rig.frames(static_cast<int>(life * 64.0f) + 2);
     EXPECT_EQ(count("Sparks"), 0u) << "none pile up";
 }
