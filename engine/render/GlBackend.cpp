@@ -25,12 +25,12 @@ namespace {
 
 // Uniform locations of the mesh program, looked up once.
 struct LitUniforms {
-    GLint viewProj, lightViewProj, color, emission, smoothness, metallic, lit, hasTex, tex, texScale, shadows,
+    GLint viewProj, lightViewProj, color, emission, smoothness, specPower, specScale, metallic, lit, hasTex, tex, texScale, shadows,
         shadowMap, shadowTexel, sunDir, sunColor, ambient, skyColor, cameraPos, fogColor, fogDensity;
     explicit LitUniforms(const GlProgram& p)
         : viewProj(p.uniform("uViewProj")),
           lightViewProj(p.uniform("uLightViewProj")), color(p.uniform("uColor")), emission(p.uniform("uEmission")),
-          smoothness(p.uniform("uSmoothness")), metallic(p.uniform("uMetallic")), lit(p.uniform("uLit")),
+          smoothness(p.uniform("uSmoothness")), specPower(p.uniform("uSpecPower")), specScale(p.uniform("uSpecScale")), metallic(p.uniform("uMetallic")), lit(p.uniform("uLit")),
           hasTex(p.uniform("uHasTex")), tex(p.uniform("uTex")), texScale(p.uniform("uTexScale")), shadows(p.uniform("uShadows")),
           shadowMap(p.uniform("uShadowMap")), shadowTexel(p.uniform("uShadowTexel")), sunDir(p.uniform("uSunDir")),
           sunColor(p.uniform("uSunColor")), ambient(p.uniform("uAmbient")), skyColor(p.uniform("uSkyColor")),
@@ -261,7 +261,12 @@ void GlBackend::State::drawMeshes(const std::vector<MeshDraw>& draws, const Rend
         glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
         glm::vec3 emission = m.isKeywordEnabled(kEmission) ? rgb(m.emissionColor) : glm::vec3(0.0f);
         setVec3(u.emission, emission);
-        glUniform1f(u.smoothness, std::clamp(m.smoothness, 0.0f, 1.0f));
+        // The highlight's exponent and its energy-keeping scale are the material's, worked out once, not per pixel.
+        float smooth = std::clamp(m.smoothness, 0.0f, 1.0f);
+        float power = std::exp2(smooth * 10.0f + 1.0f);
+        glUniform1f(u.smoothness, smooth);
+        glUniform1f(u.specPower, power);
+        glUniform1f(u.specScale, smooth * (power + 8.0f) / 48.0f);
         glUniform1f(u.metallic, std::clamp(m.metallic, 0.0f, 1.0f));
         glUniform1i(u.lit, m.shader == "unlit" ? 0 : 1);
         glUniform1i(u.hasTex, m.texture ? 1 : 0);

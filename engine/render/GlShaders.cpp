@@ -69,6 +69,8 @@ in vec4 vLight;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSmoothness;
+uniform float uSpecPower;
+uniform float uSpecScale;
 uniform float uMetallic;
 uniform int uLit;
 uniform int uHasTex;
@@ -116,8 +118,7 @@ void main() {
         float diffuse = max(dot(n, l), 0.0);
         float shade = diffuse > 0.0 ? shadowFactor(n, l) : 1.0;
         vec3 h = normalize(l + v);
-        float power = exp2(uSmoothness * 10.0 + 1.0);
-        float specular = pow(max(dot(n, h), 0.0), power) * uSmoothness * (power + 8.0) / 48.0 * gloss;
+        float specular = pow(max(dot(n, h), 0.0), uSpecPower) * uSpecScale * gloss;
         vec3 specColor = mix(vec3(0.35), base.rgb, uMetallic);
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
         float f = 1.0 - max(dot(n, v), 0.0);
@@ -127,8 +128,8 @@ void main() {
               + uSkyColor * fresnel * uSmoothness * 0.35;
     }
     color += uEmission;
-    float d = length(vWorld - uCameraPos) * uFogDensity;
-    color = mix(uFogColor, color, exp(-d * d));
+    vec3 toEye = vWorld - uCameraPos;
+    color = mix(uFogColor, color, exp(-dot(toEye, toEye) * uFogDensity * uFogDensity));
     fragColor = vec4(grade(color), base.a);
 }
 )");
@@ -192,11 +193,14 @@ void main() {
 
     // Far hills: the far ridge pale with distance, the near one darker; both fade into the fog's colour at their
     // feet, which go on below the horizon, so distant ground meets them without a seam.
-    vec2 ridge = texture(uHills, vec2(atan(dir.x, dir.z) * 0.1591549 + 0.5, 0.5)).rg * uHillHeight;
-    vec3 hazeFar = mix(vec3(0.42, 0.52, 0.56), uHorizon, 0.5);
-    vec3 hazeNear = mix(vec3(0.25, 0.35, 0.28), uHorizon, 0.3);
-    if (e < ridge.g) c = mix(uHorizon, hazeFar, smoothstep(-0.02, ridge.g, e) * 0.85 + 0.1);
-    if (e < ridge.r) c = mix(uHorizon, hazeNear, smoothstep(-0.02, ridge.r, e) * 0.85 + 0.1);
+    // Only the band they can reach looks them up (the profile has no mip levels, so the branch is safe).
+    if (e < uHillHeight) {
+        vec2 ridge = texture(uHills, vec2(atan(dir.x, dir.z) * 0.1591549 + 0.5, 0.5)).rg * uHillHeight;
+        vec3 hazeFar = mix(vec3(0.42, 0.52, 0.56), uHorizon, 0.5);
+        vec3 hazeNear = mix(vec3(0.25, 0.35, 0.28), uHorizon, 0.3);
+        if (e < ridge.g) c = mix(uHorizon, hazeFar, smoothstep(-0.02, ridge.g, e) * 0.85 + 0.1);
+        if (e < ridge.r) c = mix(uHorizon, hazeNear, smoothstep(-0.02, ridge.r, e) * 0.85 + 0.1);
+    }
     fragColor = vec4(grade(c), 1.0);
 }
 )");

@@ -37,9 +37,10 @@ GLuint GlTextureCache::get(const Texture* t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows go up in order, so texture coordinate v = 0 is the first (top) row.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
-    // Two mip levels blended, so a road shows no line where one level gives way to the next.
+    // One mip level per lookup, not two blended: software GL pays for every texel it reads, and the surface textures
+    // keep their coarse detail in the smaller levels, so no line shows where one level gives way to the next.
     if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    GLint minify = t->linearFilter ? (t->mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : (t->mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    GLint minify = t->linearFilter ? (t->mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR) : (t->mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->linearFilter ? GL_LINEAR : GL_NEAREST);
     GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
