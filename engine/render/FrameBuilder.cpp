@@ -208,6 +208,8 @@ void FrameBuilder::build(RenderFrame& frame, int width, int height, RenderStats&
     frame.fogColor = look.fogColor;
     frame.fogDensity = look.fog ? std::max(look.fogDensity, 0.0f) : 0.0f;
     frame.skyColor = look.skyColor;
+    frame.cloudCover = std::clamp(look.cloudCover, 0.0f, 1.0f);
+    frame.hillHeight = std::clamp(look.hillHeight, 0.0f, 0.5f);
 
     if (Light* sun = Light::sun()) {
         frame.sunDirection = glm::normalize(sun->transform().forward());

@@ -17,6 +17,7 @@
 #include "engine/render/GlUiBatch.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ProceduralTextures.h"
 #include "engine/render/RenderQuality.h"
 
 namespace sk {
@@ -24,13 +25,13 @@ namespace {
 
 // Uniform locations of the mesh program, looked up once.
 struct LitUniforms {
-    GLint viewProj, lightViewProj, color, emission, smoothness, metallic, lit, hasTex, tex, shadows,
+    GLint viewProj, lightViewProj, color, emission, smoothness, specPower, specScale, metallic, lit, hasTex, tex, texScale, shadows,
         shadowMap, shadowTexel, sunDir, sunColor, ambient, skyColor, cameraPos, fogColor, fogDensity;
     explicit LitUniforms(const GlProgram& p)
         : viewProj(p.uniform("uViewProj")),
           lightViewProj(p.uniform("uLightViewProj")), color(p.uniform("uColor")), emission(p.uniform("uEmission")),
-          smoothness(p.uniform("uSmoothness")), metallic(p.uniform("uMetallic")), lit(p.uniform("uLit")),
-          hasTex(p.uniform("uHasTex")), tex(p.uniform("uTex")), shadows(p.uniform("uShadows")),
+          smoothness(p.uniform("uSmoothness")), specPower(p.uniform("uSpecPower")), specScale(p.uniform("uSpecScale")), metallic(p.uniform("uMetallic")), lit(p.uniform("uLit")),
+          hasTex(p.uniform("uHasTex")), tex(p.uniform("uTex")), texScale(p.uniform("uTexScale")), shadows(p.uniform("uShadows")),
           shadowMap(p.uniform("uShadowMap")), shadowTexel(p.uniform("uShadowTexel")), sunDir(p.uniform("uSunDir")),
           sunColor(p.uniform("uSunColor")), ambient(p.uniform("uAmbient")), skyColor(p.uniform("uSkyColor")),
           cameraPos(p.uniform("uCameraPos")), fogColor(p.uniform("uFogColor")), fogDensity(p.uniform("uFogDensity")) {}
@@ -62,6 +63,8 @@ struct GlBackend::State {
     GLuint instanceVbo = 0;
     std::vector<glm::mat4> instances;
     std::vector<MeshDraw> casters;
+    // The sky's cloud deck and far hills, painted the first time a sky is drawn.
+    std::shared_ptr<Texture> clouds, hills;
     bool drewScene = false;
     bool haveFinal = false;
 
@@ -186,6 +189,8 @@ void GlBackend::State::drawSky(const RenderFrame& f) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    if (!clouds) clouds = ProceduralTextures::make("clouds");
+    if (!hills) hills = ProceduralTextures::make("hills");
     sky.use();
     glm::mat4 inv = glm::inverse(f.projection * f.view);
     glUniformMatrix4fv(sky.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
@@ -194,6 +199,14 @@ void GlBackend::State::drawSky(const RenderFrame& f) {
     setColor3(sky.uniform("uHorizon"), f.fog ? f.fogColor : Color::lerp(f.skyColor, Color::white(), 0.45f));
     setVec3(sky.uniform("uSunDir"), f.sunDirection);
     setColor3(sky.uniform("uSunColor"), f.sunColor);
+    glUniform1f(sky.uniform("uCloudCover"), f.cloudCover);
+    glUniform1f(sky.uniform("uHillHeight"), f.hillHeight);
+    glUniform1i(sky.uniform("uClouds"), 0);
+    glUniform1i(sky.uniform("uHills"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, textures.get(hills.get()));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures.get(clouds.get()));
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -248,10 +261,16 @@ void GlBackend::State::drawMeshes(const std::vector<MeshDraw>& draws, const Rend
         glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
         glm::vec3 emission = m.isKeywordEnabled(kEmission) ? rgb(m.emissionColor) : glm::vec3(0.0f);
         setVec3(u.emission, emission);
-        glUniform1f(u.smoothness, std::clamp(m.smoothness, 0.0f, 1.0f));
+        // The highlight's exponent and its energy-keeping scale are the material's, worked out once, not per pixel.
+        float smooth = std::clamp(m.smoothness, 0.0f, 1.0f);
+        float power = std::exp2(smooth * 10.0f + 1.0f);
+        glUniform1f(u.smoothness, smooth);
+        glUniform1f(u.specPower, power);
+        glUniform1f(u.specScale, smooth * (power + 8.0f) / 48.0f);
         glUniform1f(u.metallic, std::clamp(m.metallic, 0.0f, 1.0f));
         glUniform1i(u.lit, m.shader == "unlit" ? 0 : 1);
         glUniform1i(u.hasTex, m.texture ? 1 : 0);
+        glUniform1f(u.texScale, m.texture ? m.textureScale : 0.0f);
         glBindTexture(GL_TEXTURE_2D, textures.get(m.texture.get()));
         int wantShadows = shadowsOn && d.receiveShadows ? 1 : 0;
         if (wantShadows != lastShadows) {

@@ -1,9 +1,31 @@
 #include "engine/render/GlShaders.h"
 
+#include <string>
+
 namespace sk::glsl {
+namespace {
+
+// The last step of every lit and sky pixel, so distant fog and the sky's horizon stay one colour: highlights roll
+// off towards white instead of clipping, then a little more colour and contrast, which a small phone screen in
+// daylight needs, with a touch of warmth in the light and coolness in the shade.
+const char* const kGradeFunction = R"(
+vec3 grade(vec3 c) {
+    vec3 x = max(c, vec3(0.0));
+    vec3 over = max(x - vec3(0.72), vec3(0.0));
+    x = min(x, vec3(0.72)) + over / (vec3(1.0) + over / 0.28);
+    float l = dot(x, vec3(0.2126, 0.7152, 0.0722));
+    x = mix(vec3(l), x, 1.1);
+    x = mix(x, x * x * (3.0 - 2.0 * x), 0.2);
+    x *= mix(vec3(0.985, 1.0, 1.02), vec3(1.02, 1.0, 0.98), clamp(l * 1.4, 0.0, 1.0));
+    return clamp(x, 0.0, 1.0);
+}
+)";
+std::string withGrade(const char* body) { return std::string(kGradeFunction) + body; }
+
+}  // namespace
 
 // Meshes: the sun (diffuse and a highlight whose size follows smoothness), ambient light brighter from above,
-// a touch of sky reflected at grazing angles, emission, the shadow map, then fog by distance.
+// a touch of sky reflected at grazing angles, emission, the shadow map, then fog by distance and the grade.
 // Meshes are drawn instanced: each instance brings its model matrix as four attributes. Normals go through the
 // matrix divided by the squared scale of each axis, which is the inverse transpose for rotation times scale.
 const char* const kLitVertex = R"(
@@ -16,6 +38,7 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform float uTexScale;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -27,12 +50,18 @@ void main() {
     vec3 scale2 = max(vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz)), vec3(1e-12));
     vNormal = mat3(model) * (aNormal / scale2);
     vUv = vec2(aUv.x, 1.0 - aUv.y);
+    if (uTexScale > 0.0) {
+        // The texture laid by size: the vertex in metres of the object's own frame, seen along the face's main axis.
+        vec3 p = aPos * sqrt(scale2);
+        vec3 a = abs(aNormal);
+        vUv = (a.y >= a.x && a.y >= a.z ? p.xz : (a.x >= a.z ? p.zy : p.xy)) / uTexScale;
+    }
     vLight = uLightViewProj * world;
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* const kLitFragment = R"(
+const std::string kLitFragmentText = withGrade(R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -40,6 +69,8 @@ in vec4 vLight;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSmoothness;
+uniform float uSpecPower;
+uniform float uSpecScale;
 uniform float uMetallic;
 uniform int uLit;
 uniform int uHasTex;
@@ -61,16 +92,24 @@ float shadowFactor(vec3 n, vec3 l) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = max(0.0025 * (1.0 - dot(n, l)), 0.0006);
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
-    return sum / 9.0;
+    // Four filtered lookups (each already blends four texels) a little over half a texel apart: a smooth tent three
+    // texels wide, so edges shade off instead of stepping, for under half the reads of a 3 x 3 grid.
+    vec2 o = vec2(uShadowTexel * 0.6);
+    float z = p.z - bias;
+    return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z)) + texture(uShadowMap, vec3(p.xy + o, z)));
 }
 
 void main() {
     vec4 base = uColor;
-    if (uHasTex == 1) base *= texture(uTex, vUv);
+    // A texture's bright grains catch the light and its dark pits do not.
+    float gloss = 1.0;
+    if (uHasTex == 1) {
+        vec4 t = texture(uTex, vUv);
+        base *= t;
+        float detail = dot(t.rgb, vec3(0.3333));
+        gloss = detail * detail * 1.5;
+    }
     vec3 color = base.rgb;
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
@@ -79,21 +118,22 @@ void main() {
         float diffuse = max(dot(n, l), 0.0);
         float shade = diffuse > 0.0 ? shadowFactor(n, l) : 1.0;
         vec3 h = normalize(l + v);
-        float power = exp2(uSmoothness * 10.0 + 1.0);
-        float specular = pow(max(dot(n, h), 0.0), power) * uSmoothness * (power + 8.0) / 48.0;
+        float specular = pow(max(dot(n, h), 0.0), uSpecPower) * uSpecScale * gloss;
         vec3 specColor = mix(vec3(0.35), base.rgb, uMetallic);
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+        float f = 1.0 - max(dot(n, v), 0.0);
+        float fresnel = f * f * f * f * f;
         vec3 diffuseColor = base.rgb * (1.0 - 0.6 * uMetallic);
         color = diffuseColor * (ambient + uSunColor * diffuse * shade) + specColor * uSunColor * specular * shade * diffuse
               + uSkyColor * fresnel * uSmoothness * 0.35;
     }
     color += uEmission;
-    float d = length(vWorld - uCameraPos) * uFogDensity;
-    color = mix(uFogColor, color, exp(-d * d));
-    fragColor = vec4(color, base.a);
+    vec3 toEye = vWorld - uCameraPos;
+    color = mix(uFogColor, color, exp(-dot(toEye, toEye) * uFogDensity * uFogDensity));
+    fragColor = vec4(grade(color), base.a);
 }
-)";
+)");
+const char* const kLitFragment = kLitFragmentText.c_str();
 
 const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -109,37 +149,62 @@ const char* const kShadowFragment = R"(
 void main() {}
 )";
 
-// The sky: a gradient from the fog colour at the horizon to the sky colour overhead, with the sun's glow. It lies
-// on the far plane and is drawn after the opaque meshes, so only the pixels nothing covers are shaded.
+// The sky: a gradient from the fog colour at the horizon to the sky colour overhead, with the sun's glow, a deck
+// of clouds from a small tiling texture, and two ridges of far hills from a profile round the horizon. It lies on
+// the far plane and is drawn after the opaque meshes, so only the pixels nothing covers are shaded; two texture
+// reads and no loops, as software GL shades it.
+// The far-plane point is linear across the screen (every corner has w = 1), so it is found per corner, not per pixel.
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
-const char* const kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+const std::string kSkyFragmentText = withGrade(R"(
+in vec4 vFar;
 uniform vec3 uCameraPos;
 uniform vec3 uSky;
 uniform vec3 uHorizon;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform sampler2D uClouds;
+uniform sampler2D uHills;
+uniform float uCloudCover;
+uniform float uHillHeight;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPos);
     float e = dir.y;
-    // Below the horizon the sky is the fog itself, so distant ground fades into it without a seam.
     vec3 c = mix(uHorizon, uSky, smoothstep(0.0, 0.45, e));
     float s = max(dot(dir, -uSunDir), 0.0);
-    c += uSunColor * (pow(s, 800.0) * 1.2 + pow(s, 16.0) * 0.15);
-    fragColor = vec4(c, 1.0);
+    vec3 glow = uSunColor * (pow(s, 800.0) * 1.2 + pow(s, 16.0) * 0.15);
+
+    // Clouds on a flat deck overhead, thinning into the haze towards the horizon; lit on top, grey beneath.
+    vec4 cl = texture(uClouds, dir.xz / (max(e, 0.0) + 0.1) * 0.22);
+    float cover = cl.r * uCloudCover * smoothstep(0.02, 0.25, e);
+    vec3 lit = min(uSunColor, vec3(1.0)) * 0.95 + uSky * 0.1;
+    vec3 cloud = mix(mix(uHorizon, uSky, 0.3) * 0.82, lit, cl.g);
+    c = mix(c, cloud, cover);
+    c += glow * (1.0 - cover * 0.85);
+
+    // Far hills: the far ridge pale with distance, the near one darker; both fade into the fog's colour at their
+    // feet, which go on below the horizon, so distant ground meets them without a seam.
+    // Only the band they can reach looks them up (the profile has no mip levels, so the branch is safe).
+    if (e < uHillHeight) {
+        vec2 ridge = texture(uHills, vec2(atan(dir.x, dir.z) * 0.1591549 + 0.5, 0.5)).rg * uHillHeight;
+        vec3 hazeFar = mix(vec3(0.42, 0.52, 0.56), uHorizon, 0.5);
+        vec3 hazeNear = mix(vec3(0.25, 0.35, 0.28), uHorizon, 0.3);
+        if (e < ridge.g) c = mix(uHorizon, hazeFar, smoothstep(-0.02, ridge.g, e) * 0.85 + 0.1);
+        if (e < ridge.r) c = mix(uHorizon, hazeNear, smoothstep(-0.02, ridge.r, e) * 0.85 + 0.1);
+    }
+    fragColor = vec4(grade(c), 1.0);
 }
-)";
+)");
+const char* const kSkyFragment = kSkyFragmentText.c_str();
 
 // Trails and particles: coloured, optionally textured; particles are soft round sprites (their light is worked out
 // per corner on the CPU), ribbons have soft sides; fogged like meshes.

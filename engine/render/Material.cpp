@@ -4,6 +4,7 @@
 
 #include "engine/core/DataError.h"
 #include "engine/io/JsonFile.h"
+#include "engine/render/ProceduralTextures.h"
 #include "engine/render/Texture.h"
 
 namespace sk {
@@ -31,7 +32,7 @@ float readUnit(const json& j, const std::string& file, const std::string& key) {
 }  // namespace
 
 std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, const std::string& file) {
-    if (!j.is_object()) throw DataError(file, "", "a material: an object with color, emission, keywords, shader, texture, smoothness");
+    if (!j.is_object()) throw DataError(file, "", "a material: an object with color, emission, keywords, shader, texture, textureScale, smoothness, metallic");
     auto m = std::make_shared<Material>();
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
@@ -61,14 +62,23 @@ std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, const std:
             } catch (const DataError& e) {
                 throw DataError(file, "/texture", e.what());
             }
+            if (!tex && ProceduralTextures::isProcedural(v.get<std::string>())) {
+                std::string known;
+                for (const std::string& n : ProceduralTextures::names()) known += (known.empty() ? "proc:" : ", proc:") + n;
+                throw DataError(file, "/texture", "one of the game's own textures (" + known + ")");
+            }
             if (!tex) throw DataError(file, "/texture", "no texture named \"" + v.get<std::string>() + "\"");
             m->texture = std::move(tex);
         } else if (k == "smoothness") {
             m->smoothness = readUnit(v, file, k);
         } else if (k == "metallic") {
             m->metallic = readUnit(v, file, k);
+        } else if (k == "textureScale") {
+            if (!v.is_number() || !(v.get<double>() >= 0.01 && v.get<double>() <= 1000.0))
+                throw DataError(file, "/textureScale", "metres per repeat of the texture, from 0.01 to 1000");
+            m->textureScale = v.get<float>();
         } else {
-            throw DataError(file, "/" + k, "a material key (color, emission, keywords, shader, texture, smoothness, metallic)");
+            throw DataError(file, "/" + k, "a material key (color, emission, keywords, shader, texture, textureScale, smoothness, metallic)");
         }
     }
     return m;

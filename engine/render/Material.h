@@ -4,8 +4,12 @@
 //
 // assets/materials/<name>.json:
 //   {"color": [r, g, b, a], "emission": [r, g, b], "keywords": ["_EMISSION"],
-//    "shader": "lit" | "unlit" | "transparent" | "particle" | "additive", "texture": "name", "smoothness": 0.5, "metallic": 0}
-// Every key is optional; "texture" names assets/textures/<name>.png.
+//    "shader": "lit" | "unlit" | "transparent" | "particle" | "additive", "texture": "name", "textureScale": 2.5,
+//    "smoothness": 0.5, "metallic": 0}
+// Every key is optional; "texture" names assets/textures/<name>.png, or "proc:<name>" a texture the game paints
+// itself (ProceduralTextures.h). "textureScale" lays the texture by the surface's own size instead of the mesh's
+// texture coordinates: one repeat per that many metres, projected along the face's main axis, so a big plane is
+// tiled rather than stretched and a moving object carries its texture with it.
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -28,6 +32,7 @@ public:
     std::string shader = "lit";            // "lit", "unlit", "transparent", "particle", "additive" (particles that add light), "ui"
     float smoothness = 0.5f;               // 0..1, size of the highlight
     float metallic = 0.0f;                 // 0..1
+    float textureScale = 0.0f;             // metres per repeat of the texture laid by size; 0: the mesh's coordinates
 
     void enableKeyword(const std::string& k) { keywords_.insert(k); ++version_; }
     void disableKeyword(const std::string& k) { keywords_.erase(k); ++version_; }

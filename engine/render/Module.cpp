@@ -16,6 +16,7 @@
 #include "engine/render/MeshShapes.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ProceduralTextures.h"
 #include "engine/render/RenderQuality.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TrailRenderer.h"
@@ -44,7 +45,9 @@ void registerRenderTypes() {
             return Material::load(name);
         });
         Assets::addLoader<Mesh>("mesh", [](const std::string& name) { return MeshShapes::fromName(name); });
-        Assets::addLoader<Texture>("texture", [](const std::string& name) { return ImageFile::loadAsset(name); });
+        Assets::addLoader<Texture>("texture", [](const std::string& name) {
+            return ProceduralTextures::isProcedural(name) ? ProceduralTextures::loadAsset(name) : ImageFile::loadAsset(name);
+        });
         Assets::addLoader<RenderQuality>("render quality", [](const std::string& name) { return RenderQuality::loadAsset(name); });
     });
 }

@@ -49,6 +49,7 @@ struct RenderFrame {
     Color ambient, fogColor, skyColor;
     bool fog = true;
     float fogDensity = 0.0f;
+    float cloudCover = 0.0f, hillHeight = 0.0f;  // the sky's clouds (0..1) and far hills (sine of the crest's elevation)
 
     const RenderQuality* quality = nullptr;
     float renderScale = 1.0f;  // of the 3D view: the quality's, or lower while the renderer holds the frame rate

@@ -10,7 +10,9 @@ void RenderSettings::describe(Builder<RenderSettings>& t) {
         .field("fog", &RenderSettings::fog)
         .field("fogColor", &RenderSettings::fogColor)
         .field("fogDensity", &RenderSettings::fogDensity)
-        .field("skyColor", &RenderSettings::skyColor);
+        .field("skyColor", &RenderSettings::skyColor)
+        .field("cloudCover", &RenderSettings::cloudCover, 0.0, 1.0)
+        .field("hillHeight", &RenderSettings::hillHeight, 0.0, 0.5);
 }
 
 void RenderSettings::onEnable() { EnabledList<RenderSettings, true>::add(this); }

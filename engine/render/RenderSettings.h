@@ -15,6 +15,8 @@ public:
     Color fogColor{0.70f, 0.78f, 0.86f, 1.0f};      // also the sky's colour at the horizon
     float fogDensity = 0.006f;                        // per metre, squared exponential: 1 - e^-(d * density)^2
     Color skyColor{0.32f, 0.54f, 0.84f, 1.0f};      // the sky overhead
+    float cloudCover = 0.8f;                          // 0 (clear) to 1: how much of the cloud deck shows
+    float hillHeight = 0.1f;                          // the far hills' tallest crest, as the sine of its elevation; 0: none
 
     static void describe(Builder<RenderSettings>& t);
     void onEnable() override;

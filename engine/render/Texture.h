@@ -17,6 +17,7 @@ public:
     std::vector<std::uint8_t> alpha;
     bool linearFilter = true;
     bool repeat = false;
+    bool mipmaps = false;            // smaller copies for surfaces seen far off and at grazing angles
     std::uint64_t version = 1;       // bump after changing the pixels
 };
 

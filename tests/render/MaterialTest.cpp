@@ -2,6 +2,7 @@
 #include "engine/core/DataError.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 #include "tests/render/RenderFixture.h"
 
 namespace sk::test {
@@ -36,6 +37,10 @@ TEST(MaterialFile, BadValuesNameTheFileAndKey) {
         {R"({"shader": "toon"})", "/shader"},
         {R"({"smoothness": 1.5})", "/smoothness"},
         {R"({"texture": "missing_texture"})", "/texture"},
+        {R"({"texture": "proc:marble"})", "/texture"},
+        {R"({"texture": "proc:asphalt", "textureScale": 0})", "/textureScale"},
+        {R"({"texture": "proc:asphalt", "textureScale": -2})", "/textureScale"},
+        {R"({"texture": "proc:asphalt", "textureScale": "3 m"})", "/textureScale"},
     };
     int i = 0;
     for (const auto& c : cases) {
@@ -49,6 +54,25 @@ TEST(MaterialFile, BadValuesNameTheFileAndKey) {
             EXPECT_EQ(e.file(), "assets/materials/" + name + ".json");
         }
     }
+}
+
+// A material names one of the game's own textures and how many metres one repeat of it covers.
+TEST(MaterialFile, TakesTheGamesOwnTexturesLaidBySize) {
+    registerRenderTypes();
+    TempAssets files;
+    files.write("materials/road.json", R"({"color": [0.3, 0.3, 0.3, 1], "texture": "proc:asphalt", "textureScale": 3})");
+    files.write("materials/plain.json", R"({"texture": "proc:grass"})");
+    auto road = Assets::require<Material>("road");
+    ASSERT_NE(road->texture, nullptr);
+    EXPECT_EQ(road->texture->width, 256);
+    EXPECT_TRUE(road->texture->repeat);
+    EXPECT_TRUE(road->texture->mipmaps);
+    EXPECT_FLOAT_EQ(road->textureScale, 3.0f);
+    // Without a scale the mesh's own texture coordinates lay it.
+    EXPECT_FLOAT_EQ(Assets::require<Material>("plain")->textureScale, 0.0f);
+    // Two materials naming one texture share it.
+    files.write("materials/road2.json", R"({"texture": "proc:asphalt", "textureScale": 5})");
+    EXPECT_EQ(Assets::require<Material>("road2")->texture, road->texture);
 }
 
 TEST(MaterialKeyword, SwitchingBumpsTheVersionBackendsCacheBy) {
