@@ -86,6 +86,12 @@ struct GlBackend::State {
     std::vector<glm::mat4> instances;
     std::vector<MeshDraw> casters, cascadeCasters;
     Cascade cascades[2];
+    // The far cascade is drawn every other frame (what moves in it is far off and small); it is drawn anew at once
+    // when its map, lens, reach or sun changed.
+    bool redrawFar = true;
+    GLuint farMap = 0;
+    glm::vec4 farKey{0.0f};
+    glm::vec3 farSun{0.0f};
     unsigned frameNo = 0;
     GLint maxTextureSize = 4096;
     bool drewScene = false;
@@ -197,6 +203,12 @@ void GlBackend::State::fitCascades(const RenderFrame& f, float reach, int resolu
     float k2 = tx * tx + ty * ty, dn = std::min(f.nearClip, reach), df = reach;
     float along = std::min(df, 0.5f * (dn + df) * (1.0f + k2));
     float rFar = std::sqrt((df - along) * (df - along) + k2 * df * df);
+    glm::vec4 key(rFar, reach, static_cast<float>(resolution), 0.0f);
+    redrawFar = (frameNo & 1u) == 0 || farMap != targets.shadowMap() || key != farKey || f.sunDirection != farSun;
+    if (!redrawFar) return;
+    farMap = targets.shadowMap();
+    farKey = key;
+    farSun = f.sunDirection;
     cascades[1] = lightBox(f.cameraPosition + f.cameraForward * along, f.sunDirection, std::max(rFar, rNear), resolution);
 }
 
@@ -206,7 +218,12 @@ void GlBackend::State::drawShadows(const RenderFrame& f) {
     glViewport(0, 0, 2 * res, res);
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
+    if (!redrawFar) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, res, res);
+    }
     glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Both faces cast: thin sheets (a sign) shadow too, and the bias below keeps surfaces from shadowing themselves.
@@ -217,7 +234,7 @@ void GlBackend::State::drawShadows(const RenderFrame& f) {
     GLint lightLoc = shadow.uniform("uLightViewProj");
     casters = f.shadowCasters;
     std::sort(casters.begin(), casters.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.mesh < b.mesh; });
-    for (int c = 0; c < 2; ++c) {
+    for (int c = 0; c < (redrawFar ? 2 : 1); ++c) {
         // Each cascade draws only the casters inside its own box.
         FrameBuilder::Frustum box = FrameBuilder::frustumOf(cascades[c].viewProj);
         cascadeCasters.clear();

@@ -32,7 +32,10 @@ std::shared_ptr<RenderQuality> RenderQuality::builtIn(const std::string& name) {
         q->shadowResolution = 2048;
         q->shadowDistance = 90.0f;
         q->shadowSamples = 9;
-        q->antiAliasing = 4;
+        // Software GL pays as much for 2 samples as for 4, and about as much again as the whole frame: the edge
+        // filter here too. A device whose GPU multisamples cheaply sets antiAliasing in its quality file.
+        q->antiAliasing = 1;
+        q->edgeFilter = true;
     } else {
         return nullptr;
     }

@@ -21,7 +21,12 @@ TEST(Quality, LevelsNamesAndTheirAssets) {
 
     QualitySettings::setQualityLevel(7);
     EXPECT_EQ(QualitySettings::qualityLevel(), 2) << "clamped to the levels there are";
-    EXPECT_GT(QualitySettings::renderQuality()->antiAliasing, 1);
+    // High over Medium: shadows further out, from finer maps, with softer edges.
+    auto high = QualitySettings::renderQuality();
+    auto medium = Assets::require<RenderQuality>("Medium");
+    EXPECT_GT(high->shadowDistance, medium->shadowDistance);
+    EXPECT_GT(high->shadowResolution, medium->shadowResolution);
+    EXPECT_GT(high->shadowSamples, medium->shadowSamples);
     QualitySettings::setQualityLevel(-3);
     EXPECT_EQ(QualitySettings::qualityLevel(), 0);
 
