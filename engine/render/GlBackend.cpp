@@ -226,8 +226,12 @@ void GlBackend::State::drawShadows(const RenderFrame& f) {
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    // Both faces cast: thin sheets (a sign) shadow too, and the bias below keeps surfaces from shadowing themselves.
-    glDisable(GL_CULL_FACE);
+    // Only faces turned away from the sun cast: a closed mesh casts the same shadow from its far side, surfaces
+    // lit by the sun cannot shadow themselves, and flat ground (one face, towards the sky) costs the map nothing.
+    // The light's view is not mirrored, so outward faces wind counter-clockwise here.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     shadow.use();
@@ -257,6 +261,7 @@ void GlBackend::State::drawShadows(const RenderFrame& f) {
         }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
     glBindVertexArray(0);
 }
 
