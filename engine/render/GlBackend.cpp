@@ -8,7 +8,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/render/FrameBuilder.h"
 #include "engine/render/GlMeshCache.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlShaders.h"
@@ -23,18 +25,39 @@
 namespace sk {
 namespace {
 
-// Uniform locations of the mesh program, looked up once.
+// Uniform locations of a mesh program variant, looked up once (-1 for those a variant has not got).
 struct LitUniforms {
-    GLint viewProj, lightViewProj, color, emission, smoothness, specPower, specScale, metallic, lit, hasTex, tex, texScale, shadows,
-        shadowMap, shadowTexel, sunDir, sunColor, ambient, skyColor, cameraPos, fogColor, fogDensity;
+    GLint viewProj, lightNear, lightFar, color, emission, smoothness, specPower, specScale, metallic, lit, tex, texScale,
+        shadowMap, shadowTexel, shadowBias, sunDir, sunColor, ambient, skyColor, cameraPos, fogColor, fogDensity;
     explicit LitUniforms(const GlProgram& p)
-        : viewProj(p.uniform("uViewProj")),
-          lightViewProj(p.uniform("uLightViewProj")), color(p.uniform("uColor")), emission(p.uniform("uEmission")),
-          smoothness(p.uniform("uSmoothness")), specPower(p.uniform("uSpecPower")), specScale(p.uniform("uSpecScale")), metallic(p.uniform("uMetallic")), lit(p.uniform("uLit")),
-          hasTex(p.uniform("uHasTex")), tex(p.uniform("uTex")), texScale(p.uniform("uTexScale")), shadows(p.uniform("uShadows")),
-          shadowMap(p.uniform("uShadowMap")), shadowTexel(p.uniform("uShadowTexel")), sunDir(p.uniform("uSunDir")),
+        : viewProj(p.uniform("uViewProj")), lightNear(p.uniform("uLightNear")), lightFar(p.uniform("uLightFar")),
+          color(p.uniform("uColor")), emission(p.uniform("uEmission")),
+          smoothness(p.uniform("uSmoothness")), specPower(p.uniform("uSpecPower")), specScale(p.uniform("uSpecScale")),
+          metallic(p.uniform("uMetallic")), lit(p.uniform("uLit")),
+          tex(p.uniform("uTex")), texScale(p.uniform("uTexScale")), shadowMap(p.uniform("uShadowMap")),
+          shadowTexel(p.uniform("uShadowTexel")), shadowBias(p.uniform("uShadowBias")), sunDir(p.uniform("uSunDir")),
           sunColor(p.uniform("uSunColor")), ambient(p.uniform("uAmbient")), skyColor(p.uniform("uSkyColor")),
           cameraPos(p.uniform("uCameraPos")), fogColor(p.uniform("uFogColor")), fogDensity(p.uniform("uFogDensity")) {}
+};
+
+// One variant of the mesh program: shadow reads (0, 1, 4, 9) and textured or not.
+struct LitVariant {
+    GlProgram program;
+    LitUniforms u;
+    unsigned frame = 0;  // the frame whose shared uniforms it holds
+    LitVariant(int taps, bool textured)
+        : program("lit", glsl::kLitVertex, glsl::kLitFragment,
+                  "#define SHADOW_TAPS " + std::to_string(taps) + "\n" + (textured ? "#define TEXTURED 1\n" : "")),
+          u(program) {}
+};
+
+int tapsIndex(int taps) { return taps >= 9 ? 3 : taps >= 4 ? 2 : taps >= 1 ? 1 : 0; }
+constexpr int kTaps[] = {0, 1, 4, 9};
+
+// One cascade of the shadow map: the light's box and the size of one texel in it.
+struct Cascade {
+    glm::mat4 viewProj{1.0f};
+    float texelDepth = 0.0f;  // a texel's width as a share of the box's depth (what the bias is measured in)
 };
 
 void setVec3(GLint loc, glm::vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
@@ -46,13 +69,14 @@ const std::string kEmission = "_EMISSION";
 }  // namespace
 
 struct GlBackend::State {
-    GlProgram lit{"lit", glsl::kLitVertex, glsl::kLitFragment};
+    // The mesh program's variants, made on first use; the plain one now, so a refused shader shows at start.
+    std::unique_ptr<LitVariant> litVariants[8];
     GlProgram shadow{"shadow", glsl::kShadowVertex, glsl::kShadowFragment};
     GlProgram sky{"sky", glsl::kSkyVertex, glsl::kSkyFragment};
     GlProgram dynamic{"dynamic", glsl::kDynamicVertex, glsl::kDynamicFragment};
     GlProgram edge{"edge filter", glsl::kEdgeFilterVertex, glsl::kEdgeFilterFragment};
+    GlProgram edgeScaled{"edge filter", glsl::kEdgeFilterVertex, glsl::kEdgeFilterFragment, "#define SCALED 1\n"};
     GlProgram ui{"ui", glsl::kUiVertex, glsl::kUiFragment};
-    LitUniforms litU{lit};
     GlMeshCache meshes;
     GlTextureCache textures;
     GlTargets targets;
@@ -62,13 +86,24 @@ struct GlBackend::State {
     std::vector<float> dynScratch;
     GLuint instanceVbo = 0;
     std::vector<glm::mat4> instances;
-    std::vector<MeshDraw> casters;
+    std::vector<MeshDraw> casters, cascadeCasters;
+    Cascade cascades[2];
+    // The far cascade is drawn every other frame (what moves in it is far off and small); it is drawn anew at once
+    // when its map, lens, reach or sun changed.
+    bool redrawFar = true;
+    GLuint farMap = 0;
+    glm::vec4 farKey{0.0f};
+    glm::vec3 farSun{0.0f};
+    unsigned frameNo = 0;
+    GLint maxTextureSize = 4096;
     // The sky's cloud deck and far hills, painted the first time a sky is drawn.
     std::shared_ptr<Texture> clouds, hills;
     bool drewScene = false;
     bool haveFinal = false;
 
     State() {
+        litVariants[0] = std::make_unique<LitVariant>(0, false);
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
         glGenVertexArrays(1, &emptyVao);
         glGenVertexArrays(1, &dynVao);
         glGenBuffers(1, &dynVbo);
@@ -114,11 +149,13 @@ struct GlBackend::State {
         glDrawElementsInstanced(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     }
 
-    glm::mat4 lightViewProj(const RenderFrame& f, float reach, int resolution) const;
-    void drawShadows(const RenderFrame& f, const glm::mat4& lightVP);
+    LitVariant& litVariant(int taps, bool textured);
+    void beginLit(LitVariant& v, const RenderFrame& f);
+    void fitCascades(const RenderFrame& f, float reach, int resolution);
+    void drawShadows(const RenderFrame& f);
     void drawSky(const RenderFrame& f);
     void drawEdgeFilter();
-    void drawMeshes(const std::vector<MeshDraw>& draws, const RenderFrame& f, bool shadowsOn, const glm::mat4& lightVP);
+    void drawMeshes(const std::vector<MeshDraw>& draws, const RenderFrame& f, int shadowTaps);
     void drawDynamic(const RenderFrame& f, bool particles);
 };
 
@@ -140,45 +177,95 @@ GlBackend::GlBackend() {
 
 GlBackend::~GlBackend() = default;
 
-glm::mat4 GlBackend::State::lightViewProj(const RenderFrame& f, float reach, int resolution) const {
-    // An orthographic box around the stretch of view in front of the camera, snapped to whole shadow-map texels so
-    // the shadow edges do not crawl as the camera moves.
-    float r = std::max(reach * 0.5f, 1.0f);
-    glm::vec3 centre = f.cameraPosition + f.cameraForward * r;
-    glm::vec3 l = f.sunDirection;
-    glm::vec3 up = std::abs(l.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 view = glm::lookAt(centre - l * (r * 4.0f), centre, up);
+namespace {
+
+// An orthographic box of half-width r round `centre`, seen from the sun, with its corner on whole texels of the
+// light's own grid, so shadow edges stand still while the box follows the camera. Deep enough for tall casters.
+Cascade lightBox(glm::vec3 centre, glm::vec3 sunDir, float r, int resolution) {
+    glm::vec3 up = std::abs(sunDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAt(glm::vec3(0.0f), sunDir, up);
+    glm::vec3 c = glm::vec3(view * glm::vec4(centre, 1.0f));
     float texel = 2.0f * r / static_cast<float>(std::max(resolution, 1));
-    glm::vec4 o = view * glm::vec4(centre, 1.0f);
-    glm::vec2 snap(std::floor(o.x / texel) * texel - o.x, std::floor(o.y / texel) * texel - o.y);
-    view = glm::translate(glm::mat4(1.0f), glm::vec3(snap, 0.0f)) * view;
-    return glm::ortho(-r, r, -r, r, 0.1f, r * 8.0f) * view;
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    float depth = std::max(r * 4.0f, 100.0f);
+    Cascade k;
+    k.viewProj = glm::ortho(c.x - r, c.x + r, c.y - r, c.y + r, -c.z - depth, -c.z + depth) * view;
+    k.texelDepth = texel / (2.0f * depth);
+    return k;
 }
 
-void GlBackend::State::drawShadows(const RenderFrame& f, const glm::mat4& lightVP) {
+}  // namespace
+
+void GlBackend::State::fitCascades(const RenderFrame& f, float reach, int resolution) {
+    // Near: a small box from the camera to a little past the car it follows, so the car's own shadow is sharp.
+    float rNear = std::min(12.0f, reach * 0.5f);
+    cascades[0] = lightBox(f.cameraPosition + f.cameraForward * rNear, f.sunDirection, rNear, resolution);
+    // Far: the sphere round the view out to the shadow distance. Its size depends only on the lens, so turning the
+    // camera never changes the texel size (which would make the edges crawl).
+    float tx = 1.0f / std::max(std::abs(f.projection[0][0]), 1e-3f), ty = 1.0f / std::max(std::abs(f.projection[1][1]), 1e-3f);
+    float k2 = tx * tx + ty * ty, dn = std::min(f.nearClip, reach), df = reach;
+    float along = std::min(df, 0.5f * (dn + df) * (1.0f + k2));
+    float rFar = std::sqrt((df - along) * (df - along) + k2 * df * df);
+    glm::vec4 key(rFar, reach, static_cast<float>(resolution), 0.0f);
+    redrawFar = (frameNo & 1u) == 0 || farMap != targets.shadowMap() || key != farKey || f.sunDirection != farSun;
+    if (!redrawFar) return;
+    farMap = targets.shadowMap();
+    farKey = key;
+    farSun = f.sunDirection;
+    cascades[1] = lightBox(f.cameraPosition + f.cameraForward * along, f.sunDirection, std::max(rFar, rNear), resolution);
+}
+
+void GlBackend::State::drawShadows(const RenderFrame& f) {
+    int res = targets.shadowResolution();
     glBindFramebuffer(GL_FRAMEBUFFER, targets.shadowFbo());
-    glViewport(0, 0, targets.shadowResolution(), targets.shadowResolution());
+    glViewport(0, 0, 2 * res, res);
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
+    if (!redrawFar) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, res, res);
+    }
     glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    // Both faces cast: thin sheets (a sign) shadow too, and the bias below keeps surfaces from shadowing themselves.
-    glDisable(GL_CULL_FACE);
+    // Only faces turned away from the sun cast: a closed mesh casts the same shadow from its far side, surfaces
+    // lit by the sun cannot shadow themselves, and flat ground (one face, towards the sky) costs the map nothing.
+    // The light's view is not mirrored, so outward faces wind counter-clockwise here.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     shadow.use();
-    glUniformMatrix4fv(shadow.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVP));
+    GLint lightLoc = shadow.uniform("uLightViewProj");
     casters = f.shadowCasters;
     std::sort(casters.begin(), casters.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.mesh < b.mesh; });
-    uploadInstances(casters);
-    for (std::size_t i = 0; i < casters.size();) {
-        std::size_t j = i + 1;
-        while (j < casters.size() && casters[j].mesh == casters[i].mesh) ++j;
-        if (const GlMeshCache::Entry* e = meshes.get(*casters[i].mesh)) drawInstanced(*e, i, j - i);
-        i = j;
+    for (int c = 0; c < (redrawFar ? 2 : 1); ++c) {
+        // Each cascade draws only the casters inside its own box.
+        FrameBuilder::Frustum box = FrameBuilder::frustumOf(cascades[c].viewProj);
+        cascadeCasters.clear();
+        for (const MeshDraw& d : casters) {
+            const Bounds& b = d.mesh->bounds();
+            bool noBounds = b.extents == glm::vec3(0.0f) && b.center == glm::vec3(0.0f);
+            glm::vec3 centre, extents;
+            FrameBuilder::worldBox(d.model, b.center, b.extents, centre, extents);
+            if (noBounds || box.intersectsBox(centre, extents)) cascadeCasters.push_back(d);
+        }
+        if (cascadeCasters.empty()) continue;
+        glViewport(c * res, 0, res, res);
+        glUniformMatrix4fv(lightLoc, 1, GL_FALSE, glm::value_ptr(cascades[c].viewProj));
+        uploadInstances(cascadeCasters);
+        for (std::size_t i = 0; i < cascadeCasters.size();) {
+            std::size_t j = i + 1;
+            while (j < cascadeCasters.size() && cascadeCasters[j].mesh == cascadeCasters[i].mesh) ++j;
+            if (const GlMeshCache::Entry* e = meshes.get(*cascadeCasters[i].mesh)) drawInstanced(*e, i, j - i);
+            i = j;
+        }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
     glBindVertexArray(0);
 }
 
@@ -218,9 +305,12 @@ void GlBackend::State::drawEdgeFilter() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    edge.use();
-    glUniform1i(edge.uniform("uScene"), 0);
-    glUniform2f(edge.uniform("uTexel"), 1.0f / static_cast<float>(targets.sceneWidth()), 1.0f / static_cast<float>(targets.sceneHeight()));
+    // A view as big as the picture is read texel by texel; a smaller one through the filter, which scales it up.
+    bool scaled = targets.sceneWidth() != targets.width() || targets.sceneHeight() != targets.height();
+    const GlProgram& p = scaled ? edgeScaled : edge;
+    p.use();
+    glUniform1i(p.uniform("uScene"), 0);
+    glUniform2f(p.uniform("uTexel"), 1.0f / static_cast<float>(targets.sceneWidth()), 1.0f / static_cast<float>(targets.sceneHeight()));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, targets.filterSource());
     glBindVertexArray(emptyVao);
@@ -229,13 +319,27 @@ void GlBackend::State::drawEdgeFilter() {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void GlBackend::State::drawMeshes(const std::vector<MeshDraw>& draws, const RenderFrame& f, bool shadowsOn, const glm::mat4& lightVP) {
-    if (draws.empty()) return;
-    const LitUniforms& u = litU;
-    lit.use();
+LitVariant& GlBackend::State::litVariant(int taps, bool textured) {
+    int index = tapsIndex(taps) * 2 + (textured ? 1 : 0);
+    if (!litVariants[index]) {
+        try {
+            litVariants[index] = std::make_unique<LitVariant>(kTaps[tapsIndex(taps)], textured);
+        } catch (const std::exception& e) {
+            // Drawn plainly rather than not at all; the plain variant compiled at start.
+            Log::error("{}", e.what());
+            return *litVariants[0];
+        }
+    }
+    return *litVariants[index];
+}
+
+void GlBackend::State::beginLit(LitVariant& v, const RenderFrame& f) {
+    v.program.use();
+    if (v.frame == frameNo) return;
+    v.frame = frameNo;
+    const LitUniforms& u = v.u;
     glm::mat4 viewProj = f.projection * f.view;
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightVP));
     setVec3(u.sunDir, f.sunDirection);
     setColor3(u.sunColor, f.sunColor);
     setColor3(u.ambient, f.ambient);
@@ -244,20 +348,36 @@ void GlBackend::State::drawMeshes(const std::vector<MeshDraw>& draws, const Rend
     setColor3(u.fogColor, f.fogColor);
     glUniform1f(u.fogDensity, f.fogDensity);
     glUniform1i(u.tex, 0);
-    glUniform1i(u.shadowMap, 1);
-    glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(std::max(targets.shadowResolution(), 1)));
+    if (u.shadowMap >= 0) {
+        glUniformMatrix4fv(u.lightNear, 1, GL_FALSE, glm::value_ptr(cascades[0].viewProj));
+        glUniformMatrix4fv(u.lightFar, 1, GL_FALSE, glm::value_ptr(cascades[1].viewProj));
+        glUniform1i(u.shadowMap, 1);
+        float texel = 1.0f / static_cast<float>(std::max(targets.shadowResolution(), 1));
+        glUniform2f(u.shadowTexel, texel * 0.5f, texel);
+        glUniform2f(u.shadowBias, cascades[0].texelDepth, cascades[1].texelDepth);
+    }
+}
+
+void GlBackend::State::drawMeshes(const std::vector<MeshDraw>& draws, const RenderFrame& f, int shadowTaps) {
+    if (draws.empty()) return;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, targets.shadowMap());
     glActiveTexture(GL_TEXTURE0);
 
     // Consecutive draws of one mesh with one material (the opaque list is sorted that way) go as one instanced draw.
     uploadInstances(draws);
-    int lastShadows = -1;
+    LitVariant* current = nullptr;
     for (std::size_t i = 0; i < draws.size();) {
         const MeshDraw& d = draws[i];
         std::size_t j = i + 1;
         while (j < draws.size() && draws[j].mesh == d.mesh && draws[j].material == d.material && draws[j].receiveShadows == d.receiveShadows) ++j;
         const Material& m = *d.material;
+        LitVariant& v = litVariant(d.receiveShadows ? shadowTaps : 0, m.texture != nullptr);
+        if (&v != current) {
+            beginLit(v, f);
+            current = &v;
+        }
+        const LitUniforms& u = v.u;
         glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
         glm::vec3 emission = m.isKeywordEnabled(kEmission) ? rgb(m.emissionColor) : glm::vec3(0.0f);
         setVec3(u.emission, emission);
@@ -269,14 +389,8 @@ void GlBackend::State::drawMeshes(const std::vector<MeshDraw>& draws, const Rend
         glUniform1f(u.specScale, smooth * (power + 8.0f) / 48.0f);
         glUniform1f(u.metallic, std::clamp(m.metallic, 0.0f, 1.0f));
         glUniform1i(u.lit, m.shader == "unlit" ? 0 : 1);
-        glUniform1i(u.hasTex, m.texture ? 1 : 0);
         glUniform1f(u.texScale, m.texture ? m.textureScale : 0.0f);
         glBindTexture(GL_TEXTURE_2D, textures.get(m.texture.get()));
-        int wantShadows = shadowsOn && d.receiveShadows ? 1 : 0;
-        if (wantShadows != lastShadows) {
-            glUniform1i(u.shadows, wantShadows);
-            lastShadows = wantShadows;
-        }
         if (const GlMeshCache::Entry* e = meshes.get(*d.mesh)) drawInstanced(*e, i, j - i);
         i = j;
     }
@@ -341,12 +455,14 @@ void GlBackend::drawFrame(const RenderFrame& f) {
         return;
     }
 
+    ++s.frameNo;
     bool shadowsOn = f.hasCamera && q && q->shadows && f.sunShadows && !f.shadowCasters.empty();
-    glm::mat4 lightVP(1.0f);
+    int shadowTaps = 0;
     if (shadowsOn) {
-        s.targets.ensureShadowMap(std::clamp(q->shadowResolution, 256, 8192));
-        lightVP = s.lightViewProj(f, q->shadowDistance, s.targets.shadowResolution());
-        s.drawShadows(f, lightVP);
+        s.targets.ensureShadowMap(std::clamp(q->shadowResolution, 256, std::max(256, static_cast<int>(s.maxTextureSize) / 2)));
+        s.fitCascades(f, q->shadowDistance, s.targets.shadowResolution());
+        s.drawShadows(f);
+        shadowTaps = q->shadowSamples;
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, s.targets.sceneFbo());
@@ -365,7 +481,7 @@ void GlBackend::drawFrame(const RenderFrame& f) {
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
         glDisable(GL_BLEND);
-        s.drawMeshes(f.opaque, f, shadowsOn, lightVP);
+        s.drawMeshes(f.opaque, f, shadowTaps);
         if (f.clear == CameraClear::Sky) s.drawSky(f);
 
         glEnable(GL_BLEND);
@@ -374,7 +490,7 @@ void GlBackend::drawFrame(const RenderFrame& f) {
         glDisable(GL_CULL_FACE);
         s.drawDynamic(f, false);
         glEnable(GL_CULL_FACE);
-        s.drawMeshes(f.transparent, f, shadowsOn, lightVP);
+        s.drawMeshes(f.transparent, f, shadowTaps);
         glDisable(GL_CULL_FACE);
         s.drawDynamic(f, true);
         glDepthMask(GL_TRUE);

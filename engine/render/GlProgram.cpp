@@ -32,11 +32,11 @@ std::string GlProgram::header() {
     return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
 }
 
-GlProgram::GlProgram(const std::string& name, const char* vertexBody, const char* fragmentBody) {
-    GLuint vs = compile(GL_VERTEX_SHADER, header() + vertexBody, name);
+GlProgram::GlProgram(const std::string& name, const char* vertexBody, const char* fragmentBody, const std::string& defines) {
+    GLuint vs = compile(GL_VERTEX_SHADER, header() + defines + vertexBody, name);
     GLuint fs = 0;
     try {
-        fs = compile(GL_FRAGMENT_SHADER, header() + fragmentBody, name);
+        fs = compile(GL_FRAGMENT_SHADER, header() + defines + fragmentBody, name);
     } catch (...) {
         glDeleteShader(vs);
         throw;

@@ -10,8 +10,10 @@ namespace sk {
 class GlProgram {
 public:
     GlProgram() = default;
-    // Compiles and links; throws std::runtime_error with the driver's log when that fails.
-    GlProgram(const std::string& name, const char* vertexBody, const char* fragmentBody);
+    // Compiles and links; throws std::runtime_error with the driver's log when that fails. `defines` ("#define X 1\n"
+    // lines) go after the version line of both stages: a variant compiled without the code it does not need, since
+    // software GL runs both sides of every branch.
+    GlProgram(const std::string& name, const char* vertexBody, const char* fragmentBody, const std::string& defines = "");
     ~GlProgram();
     GlProgram(GlProgram&& o) noexcept : id_(o.id_) { o.id_ = 0; }
     GlProgram& operator=(GlProgram&& o) noexcept;

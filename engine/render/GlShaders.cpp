@@ -28,6 +28,9 @@ std::string withGrade(const char* body) { return std::string(kGradeFunction) + b
 // a touch of sky reflected at grazing angles, emission, the shadow map, then fog by distance and the grade.
 // Meshes are drawn instanced: each instance brings its model matrix as four attributes. Normals go through the
 // matrix divided by the squared scale of each axis, which is the inverse transpose for rotation times scale.
+// Variants (see GlBackend): SHADOW_TAPS 0, 1, 4 or 9 reads of the shadow map, TEXTURED for a material's texture.
+// The shadow map holds two cascades side by side: a near one round the camera's focus, where the car is, and a
+// far one over the rest of the view out to the shadow distance.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -37,12 +40,16 @@ layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
 uniform float uTexScale;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vLight;
+#if SHADOW_TAPS > 0
+uniform mat4 uLightNear;
+uniform mat4 uLightFar;
+out vec3 vLightNear;
+out vec3 vLightFar;
+#endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPos, 1.0);
@@ -50,13 +57,19 @@ void main() {
     vec3 scale2 = max(vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz)), vec3(1e-12));
     vNormal = mat3(model) * (aNormal / scale2);
     vUv = vec2(aUv.x, 1.0 - aUv.y);
+#ifdef TEXTURED
     if (uTexScale > 0.0) {
         // The texture laid by size: the vertex in metres of the object's own frame, seen along the face's main axis.
         vec3 p = aPos * sqrt(scale2);
         vec3 a = abs(aNormal);
         vUv = (a.y >= a.x && a.y >= a.z ? p.xz : (a.x >= a.z ? p.zy : p.xy)) / uTexScale;
     }
-    vLight = uLightViewProj * world;
+#endif
+#if SHADOW_TAPS > 0
+    // Both cascades are orthographic: no divide by w.
+    vLightNear = (uLightNear * world).xyz * 0.5 + 0.5;
+    vLightFar = (uLightFar * world).xyz * 0.5 + 0.5;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -65,7 +78,13 @@ const std::string kLitFragmentText = withGrade(R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vLight;
+#if SHADOW_TAPS > 0
+in vec3 vLightNear;
+in vec3 vLightFar;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;  // one texel of the map: half a cascade's width is 0.5
+uniform vec2 uShadowBias;   // a texel's depth in the near and the far cascade
+#endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSmoothness;
@@ -73,11 +92,7 @@ uniform float uSpecPower;
 uniform float uSpecScale;
 uniform float uMetallic;
 uniform int uLit;
-uniform int uHasTex;
 uniform sampler2D uTex;
-uniform int uShadows;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -87,36 +102,53 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 layout(location = 0) out vec4 fragColor;
 
+#if SHADOW_TAPS > 0
+// Picks one cascade by selects rather than branches, so the map is read once per tap whichever it is.
 float shadowFactor(vec3 n, vec3 l) {
-    if (uShadows == 0) return 1.0;
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = max(0.0025 * (1.0 - dot(n, l)), 0.0006);
-    // Four filtered lookups (each already blends four texels) a little over half a texel apart: a smooth tent three
-    // texels wide, so edges shade off instead of stepping, for under half the reads of a 3 x 3 grid.
-    vec2 o = vec2(uShadowTexel * 0.6);
-    float z = p.z - bias;
-    return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z)) +
-                   texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z)) + texture(uShadowMap, vec3(p.xy + o, z)));
+    vec2 dn = abs(vLightNear.xy - 0.5), df = abs(vLightFar.xy - 0.5);
+    bool near = max(dn.x, dn.y) < 0.49 && vLightNear.z < 1.0;
+    vec3 p = near ? vLightNear : vLightFar;
+    bool outside = !near && (max(df.x, df.y) > 0.495 || p.z >= 1.0);
+    float slope = 1.0 - max(dot(n, l), 0.0);
+    p.z -= (near ? uShadowBias.x : uShadowBias.y) * (1.5 + 4.0 * slope);
+    p.x = p.x * 0.5 + (near ? 0.0 : 0.5);
+    vec2 t = uShadowTexel;
+#if SHADOW_TAPS == 1
+    float lit = texture(uShadowMap, p);
+#elif SHADOW_TAPS == 4
+    // Four filtered reads half a texel apart: a 3x3-texel tent.
+    float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z)) + texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z))
+                      + texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z)) + texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z)));
+#else
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * t, p.z));
+    lit /= 9.0;
+#endif
+    return outside ? 1.0 : lit;
 }
+#else
+float shadowFactor(vec3 n, vec3 l) { return 1.0; }
+#endif
 
 void main() {
     vec4 base = uColor;
     // A texture's bright grains catch the light and its dark pits do not.
     float gloss = 1.0;
-    if (uHasTex == 1) {
-        vec4 t = texture(uTex, vUv);
-        base *= t;
-        float detail = dot(t.rgb, vec3(0.3333));
-        gloss = detail * detail * 1.5;
-    }
+#ifdef TEXTURED
+    vec4 texel = texture(uTex, vUv);
+    base *= texel;
+    float detail = dot(texel.rgb, vec3(0.3333));
+    gloss = detail * detail * 1.5;
+#endif
     vec3 color = base.rgb;
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
         vec3 v = normalize(uCameraPos - vWorld);
         vec3 l = -uSunDir;
         float diffuse = max(dot(n, l), 0.0);
-        float shade = diffuse > 0.0 ? shadowFactor(n, l) : 1.0;
+        float shade = shadowFactor(n, l);
         vec3 h = normalize(l + v);
         float specular = pow(max(dot(n, h), 0.0), uSpecPower) * uSpecScale * gloss;
         vec3 specColor = mix(vec3(0.35), base.rgb, uMetallic);
@@ -255,7 +287,9 @@ void main() {
 )";
 
 // The edge filter: where the brightness changes sharply between neighbours, blends along the edge's direction
-// (a fast approximate anti-aliasing pass); flat areas are passed through after five reads.
+// (a fast approximate anti-aliasing pass); flat areas are passed through. Software GL runs both sides of a branch, so
+// there is none: every pixel pays five plain reads and four filtered ones. The five are exact texel reads when the
+// view is as big as the picture; SCALED (the view drawn smaller) reads them filtered, and the pass scales it up.
 const char* const kEdgeFilterVertex = R"(
 out vec2 vUv;
 void main() {
@@ -271,26 +305,31 @@ uniform sampler2D uScene;
 uniform vec2 uTexel;
 layout(location = 0) out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+#ifdef SCALED
+#define TAP(x, y) textureLod(uScene, vUv + vec2(x, y) * uTexel, 0.0).rgb
+#define ALONG(d) textureLod(uScene, vUv + (d) * uTexel, 0.0).rgb
+#else
+// Exact reads cost a quarter of filtered ones: the taps along the edge land on the nearest texel.
+#define TAP(x, y) texelFetch(uScene, ivec2(gl_FragCoord.xy) + ivec2(x, y), 0).rgb
+#define ALONG(d) texelFetch(uScene, ivec2(gl_FragCoord.xy) + ivec2(round(d)), 0).rgb
+#endif
 void main() {
-    vec3 m = texture(uScene, vUv).rgb;
-    vec3 nw = texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
-    vec3 ne = texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb;
-    vec3 sw = texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb;
-    vec3 se = texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb;
+    vec3 m = TAP(0, 0);
+    vec3 nw = TAP(-1, -1);
+    vec3 ne = TAP(1, -1);
+    vec3 sw = TAP(-1, 1);
+    vec3 se = TAP(1, 1);
     float lm = luma(m), lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se);
     float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
-    if (hi - lo < max(0.05, hi * 0.125)) {
-        fragColor = vec4(m, 1.0);
-        return;
-    }
     vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
     float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
-    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
-    vec3 a = 0.5 * (texture(uScene, vUv - dir / 6.0).rgb + texture(uScene, vUv + dir / 6.0).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0));
+    vec3 a = 0.5 * (ALONG(-dir / 6.0) + ALONG(dir / 6.0));
+    vec3 b = a * 0.5 + 0.25 * (ALONG(-dir * 0.5) + ALONG(dir * 0.5));
     float lb = luma(b);
-    fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
+    vec3 smoothed = lb < lo || lb > hi ? a : b;
+    fragColor = vec4(hi - lo < max(0.05, hi * 0.125) ? m : smoothed, 1.0);
 }
 )";
 

@@ -1,6 +1,7 @@
 #pragma once
 // engine/render: the GL backend's framebuffers — the 3D view at the quality's render scale and sample count, the
-// full-size final picture (3D view plus UI, what screenshots read), and the sun's shadow map. With the edge filter
+// full-size final picture (3D view plus UI, what screenshots read), and the sun's shadow map (two square cascades
+// side by side, 16-bit depth: the light's boxes are a few hundred metres deep at most). With the edge filter
 // the view ends in a texture, and the filter's pass draws it into the final picture.
 #include <epoxy/gl.h>
 
@@ -35,7 +36,7 @@ public:
     int samples() const { return samples_; }
     GLuint shadowFbo() const { return shadowFbo_; }
     GLuint shadowMap() const { return shadowTex_; }
-    int shadowResolution() const { return shadowRes_; }
+    int shadowResolution() const { return shadowRes_; }  // of one cascade; the map is twice as wide
 
 private:
     void releaseSized();

@@ -21,6 +21,7 @@ std::shared_ptr<RenderQuality> RenderQuality::builtIn(const std::string& name) {
         q->shadows = true;
         q->shadowResolution = 1024;
         q->shadowDistance = 50.0f;
+        q->shadowSamples = 4;
         // Multisampling costs software GL as much as a bigger screen; the edge filter gives most of it for little.
         q->antiAliasing = 1;
         q->edgeFilter = true;
@@ -30,7 +31,11 @@ std::shared_ptr<RenderQuality> RenderQuality::builtIn(const std::string& name) {
         q->shadows = true;
         q->shadowResolution = 2048;
         q->shadowDistance = 90.0f;
-        q->antiAliasing = 4;
+        q->shadowSamples = 9;
+        // Software GL pays as much for 2 samples as for 4, and about as much again as the whole frame: the edge
+        // filter here too. A device whose GPU multisamples cheaply sets antiAliasing in its quality file.
+        q->antiAliasing = 1;
+        q->edgeFilter = true;
     } else {
         return nullptr;
     }
@@ -40,7 +45,7 @@ std::shared_ptr<RenderQuality> RenderQuality::builtIn(const std::string& name) {
 
 std::shared_ptr<RenderQuality> RenderQuality::fromJson(const nlohmann::json& j, const std::string& file, std::shared_ptr<RenderQuality> base) {
     auto q = base ? base : std::make_shared<RenderQuality>();
-    if (!j.is_object()) throw DataError(file, "", "an object with renderScale, renderScaleFloor, shadows, shadowResolution, shadowDistance, antiAliasing, edgeFilter");
+    if (!j.is_object()) throw DataError(file, "", "an object with renderScale, renderScaleFloor, shadows, shadowResolution, shadowDistance, shadowSamples, antiAliasing, edgeFilter");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         const auto& v = it.value();
@@ -63,12 +68,16 @@ std::shared_ptr<RenderQuality> RenderQuality::fromJson(const nlohmann::json& j, 
         } else if (k == "shadowDistance") {
             if (!v.is_number() || v.get<double>() < 1.0 || v.get<double>() > 2000.0) throw DataError(file, p, "metres from 1 to 2000");
             q->shadowDistance = v.get<float>();
+        } else if (k == "shadowSamples") {
+            int n = v.is_number_integer() ? v.get<int>() : 0;
+            if (n != 1 && n != 4 && n != 9) throw DataError(file, p, "1, 4 or 9 reads");
+            q->shadowSamples = n;
         } else if (k == "antiAliasing") {
             int n = v.is_number_integer() ? v.get<int>() : 0;
             if (n != 1 && n != 2 && n != 4 && n != 8) throw DataError(file, p, "1, 2, 4 or 8 samples");
             q->antiAliasing = n;
         } else {
-            throw DataError(file, p, "a quality key (renderScale, renderScaleFloor, shadows, shadowResolution, shadowDistance, antiAliasing, edgeFilter)");
+            throw DataError(file, p, "a quality key (renderScale, renderScaleFloor, shadows, shadowResolution, shadowDistance, shadowSamples, antiAliasing, edgeFilter)");
         }
     }
     // A floor above the scale would raise it: the floor only ever lowers.

@@ -21,7 +21,12 @@ TEST(Quality, LevelsNamesAndTheirAssets) {
 
     QualitySettings::setQualityLevel(7);
     EXPECT_EQ(QualitySettings::qualityLevel(), 2) << "clamped to the levels there are";
-    EXPECT_GT(QualitySettings::renderQuality()->antiAliasing, 1);
+    // High over Medium: shadows further out, from finer maps, with softer edges.
+    auto high = QualitySettings::renderQuality();
+    auto medium = Assets::require<RenderQuality>("Medium");
+    EXPECT_GT(high->shadowDistance, medium->shadowDistance);
+    EXPECT_GT(high->shadowResolution, medium->shadowResolution);
+    EXPECT_GT(high->shadowSamples, medium->shadowSamples);
     QualitySettings::setQualityLevel(-3);
     EXPECT_EQ(QualitySettings::qualityLevel(), 0);
 
@@ -40,6 +45,8 @@ TEST(Quality, FilesOverrideAndAddLevels) {
     files.write("quality/Medium.json", R"({"shadows": false})");
     files.write("quality/Potato.json", R"({"renderScale": 0.5, "antiAliasing": 1, "shadows": false})");
     files.write("quality/Broken.json", R"({"antiAliasing": 3})");
+    files.write("quality/OddTaps.json", R"({"shadowSamples": 2})");
+    files.write("quality/Soft.json", R"({"shadowSamples": 9})");
     auto medium = Assets::require<RenderQuality>("Medium");
     EXPECT_FALSE(medium->shadows);
     EXPECT_TRUE(medium->edgeFilter) << "what the file leaves out keeps the built-in value";
@@ -53,6 +60,14 @@ TEST(Quality, FilesOverrideAndAddLevels) {
         ADD_FAILURE() << "3 samples were accepted";
     } catch (const DataError& e) {
         EXPECT_EQ(e.pointer(), "/antiAliasing");
+    }
+    // The shader has variants for 1, 4 and 9 shadow reads only.
+    EXPECT_EQ(Assets::require<RenderQuality>("Soft")->shadowSamples, 9);
+    try {
+        Assets::get<RenderQuality>("OddTaps");
+        ADD_FAILURE() << "2 shadow reads were accepted";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.pointer(), "/shadowSamples");
     }
 }
 

@@ -1,12 +1,13 @@
 // The windowed smoke test: runs a scene in a real window with real GL, saves a screenshot and checks it.
 //
-//   render_smoke [--scene NAME] [--expect R,G,B] [--at X,Y] [--frames N] [--quality 0|1|2] [--out FILE.png]
+//   render_smoke [--scene NAME] [--expect R,G,B] [--at X,Y] [--shade X,Y,RX,RY] [--frames N] [--quality 0|1|2]
+//                [--out FILE.png]
 //
 // Without --scene it builds its own scene: a red box straight ahead, a green one to the right and a blue one to the
 // left (where the camera maths says they are), a HUD bar drawn through the UI list, fog and sky. With --scene it
 // loads that scene from assets/scenes and checks the colour --expect at --at (fractions of the screen from the
 // lower left, default the middle). Colours compare by hue: the share of each channel in the brightest, so light and
-// shade do not matter. Exit code 0 when every check holds, 1 when one fails, 2 for bad arguments.
+// shade do not matter. --shade checks a shadow: X,Y at most 80% as bright as the lit reference RX,RY. Exit code 0 when every check holds, 1 when one fails, 2 for bad arguments.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -59,6 +60,8 @@ struct Check {
     std::string what;
     glm::vec2 at;     // fraction of the screen from the lower left
     glm::vec3 color;  // expected, 0..1
+    bool shade = false;  // instead of a colour: darker than the picture at `lit`
+    glm::vec2 lit{0.0f};
 };
 
 // Drives in a circle, so its trail draws a ring of tyre marks on the ground.
@@ -198,13 +201,25 @@ int checkPicture(const std::string& path, const std::vector<Check>& checks) {
         std::printf("FAIL: the picture is blank (one flat colour)\n");
         ++failures;
     }
-    for (const Check& c : checks) {
-        // The average over a small square, in image rows (top down).
-        int cx = static_cast<int>(c.at.x * w), cy = static_cast<int>((1.0f - c.at.y) * h);
+    // The average over a small square, in image rows (top down).
+    auto average = [&](glm::vec2 at) {
+        int cx = static_cast<int>(at.x * w), cy = static_cast<int>((1.0f - at.y) * h);
         glm::vec3 avg(0.0f);
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx) avg += pixel(cx + dx, cy + dy);
-        avg /= 25.0f;
+        return avg / 25.0f;
+    };
+    for (const Check& c : checks) {
+        glm::vec3 avg = average(c.at);
+        if (c.shade) {
+            glm::vec3 lit = average(c.lit);
+            float dark = avg.r + avg.g + avg.b, bright = lit.r + lit.g + lit.b;
+            bool ok = bright > 0.3f && dark < 0.8f * bright;
+            std::printf("%s %s at (%.2f, %.2f): brightness %.2f against %.2f at (%.2f, %.2f)\n", ok ? "ok  " : "FAIL",
+                        c.what.c_str(), c.at.x, c.at.y, dark / 3.0f, bright / 3.0f, c.lit.x, c.lit.y);
+            if (!ok) ++failures;
+            continue;
+        }
         float peak = std::max({avg.r, avg.g, avg.b});
         float wantPeak = std::max({c.color.r, c.color.g, c.color.b});
         glm::vec3 hue = peak > 0 ? avg / peak : glm::vec3(0.0f), want = c.color / wantPeak;
@@ -229,6 +244,7 @@ int main(int argc, char** argv) {
     int quality = -1;
     glm::vec2 at{0.5f, 0.5f};
     glm::vec3 expect{-1.0f};
+    float shade[4] = {-1.0f, 0, 0, 0};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -244,10 +260,12 @@ int main(int argc, char** argv) {
         else if (a == "--quality") quality = std::stoi(value());
         else if (a == "--expect") {
             if (!parseFloats(value(), &expect.x, 3)) return std::cerr << "render_smoke: --expect R,G,B (0..1)\n", 2;
+        } else if (a == "--shade") {
+            if (!parseFloats(value(), shade, 4)) return std::cerr << "render_smoke: --shade X,Y,RX,RY (fractions of the screen)\n", 2;
         } else if (a == "--at") {
             if (!parseFloats(value(), &at.x, 2)) return std::cerr << "render_smoke: --at X,Y (fractions of the screen)\n", 2;
         } else {
-            std::cerr << "usage: render_smoke [--scene NAME] [--expect R,G,B] [--at X,Y] [--frames N] [--quality 0|1|2] [--out FILE.png]\n";
+            std::cerr << "usage: render_smoke [--scene NAME] [--expect R,G,B] [--at X,Y] [--shade X,Y,RX,RY] [--frames N] [--quality 0|1|2] [--out FILE.png]\n";
             return 2;
         }
     }
@@ -281,6 +299,8 @@ int main(int argc, char** argv) {
             engine.setSceneSource(std::make_unique<FileSceneSource>());
             if (!engine.loadSceneNow(scene)) return std::cerr << "render_smoke: cannot load scene \"" << scene << "\"\n", 1;
             checks.push_back({"the expected colour in scene \"" + scene + "\"", at, expect});
+            if (shade[0] >= 0.0f)
+                checks.push_back({"a shadow in scene \"" + scene + "\"", {shade[0], shade[1]}, glm::vec3(0.0f), true, {shade[2], shade[3]}});
         }
     } catch (const std::exception& e) {
         std::cerr << "render_smoke: " << e.what() << "\n";
