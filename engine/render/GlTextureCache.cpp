@@ -25,6 +25,8 @@ GlTextureCache::~GlTextureCache() {
 }
 
 GLuint GlTextureCache::get(const Texture* t) {
+    // A painted texture fills its pixels on its first upload; that fill is the texture's own business, not a change.
+    if (t && t->painter) const_cast<Texture*>(t)->ensurePixels();
     if (!t || t->width <= 0 || t->height <= 0) return white_;
     const std::size_t pixels = static_cast<std::size_t>(t->width) * t->height;
     const bool coverage = t->rgba.size() < pixels * 4;

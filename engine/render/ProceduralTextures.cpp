@@ -250,7 +250,22 @@ bool ProceduralTextures::isProcedural(const std::string& assetName) { return ass
 
 std::shared_ptr<Texture> ProceduralTextures::loadAsset(const std::string& assetName) {
     if (!isProcedural(assetName)) return nullptr;
-    return make(assetName.substr(std::char_traits<char>::length(kPrefix)));
+    std::string name = assetName.substr(std::char_traits<char>::length(kPrefix));
+    const auto& known = names();
+    if (std::find(known.begin(), known.end(), name) == known.end()) return nullptr;
+    // Painted on the first upload, not at load: headless runs load every material and draw none.
+    auto t = std::make_shared<Texture>();
+    t->painter = [name](Texture& into) {
+        auto made = make(name);
+        into.width = made->width;
+        into.height = made->height;
+        into.rgba = std::move(made->rgba);
+        into.linearFilter = made->linearFilter;
+        into.repeat = made->repeat;
+        into.mipmaps = made->mipmaps;
+        ++into.version;
+    };
+    return t;
 }
 
 }  // namespace sk

@@ -2,6 +2,7 @@
 // engine/render: textures — RGBA8 pixels (or white with a coverage channel) kept on the CPU; a GPU backend uploads
 // them when `version` changes.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -19,6 +20,15 @@ public:
     bool repeat = false;
     bool mipmaps = false;            // smaller copies for surfaces seen far off and at grazing angles
     std::uint64_t version = 1;       // bump after changing the pixels
+    // A texture painted by the game may leave its pixels to the first upload: a run without a GPU never pays for
+    // them. Readers of the pixels call ensurePixels() first.
+    std::function<void(Texture&)> painter;
+    void ensurePixels() {
+        if (!painter) return;
+        auto paint = std::move(painter);
+        painter = nullptr;
+        paint(*this);
+    }
 };
 
 }  // namespace sk
