@@ -2,6 +2,7 @@
 #include "engine/core/DataError.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/Material.h"
+#include "engine/render/ProceduralTextures.h"
 #include "engine/render/Texture.h"
 #include "tests/render/RenderFixture.h"
 
@@ -64,7 +65,11 @@ TEST(MaterialFile, TakesTheGamesOwnTexturesLaidBySize) {
     files.write("materials/plain.json", R"({"texture": "proc:grass"})");
     auto road = Assets::require<Material>("road");
     ASSERT_NE(road->texture, nullptr);
+    // Its pixels wait for the first upload; once painted it is the generator's texture.
+    EXPECT_TRUE(road->texture->rgba.empty());
+    road->texture->ensurePixels();
     EXPECT_EQ(road->texture->width, 256);
+    EXPECT_EQ(road->texture->rgba, ProceduralTextures::make("asphalt")->rgba);
     EXPECT_TRUE(road->texture->repeat);
     EXPECT_TRUE(road->texture->mipmaps);
     EXPECT_FLOAT_EQ(road->textureScale, 3.0f);
