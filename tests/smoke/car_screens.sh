@@ -2,7 +2,7 @@
 # Each of the ten cars on the garage podium in a real window under Xvfb with software GL, at a phone size
 # (2340x1080) and a desktop size (1920x1080). Each picture is checked where its car stands: the body's paint
 # covers part of the podium, the cabin shows window glass, and the left tail light shows its own red where it
-# stands proud of the tail. Exits 77 (skipped) when Xvfb is missing.
+# stands proud of the tail; then each car in the drift arena from the chase camera. Exits 77 (skipped) when Xvfb is missing.
 # Usage: car_screens.sh SKIDLINE PIXEL_CHECK REGION_CHECK PIXEL_COUNT OUT_DIR SCRIPT
 game=$1 pixel=$2 region=$3 count=$4 out=$5 script=$6
 if ! command -v xvfb-run >/dev/null 2>&1; then
@@ -47,5 +47,55 @@ for size in 2340x1080 1920x1080; do
     "$pixel" "$p" "$lx" "$ly" "$lr" "$lg" "$lb" 0.1 || { echo "FAIL car $i: no tail light ($size)"; exit 1; }
     i=$((i + 1))
   done
+done
+# The same ten cars in the drift arena's daylight, from the chase camera: paint where the body shows, glass in the
+# cabin above it, and the left brake light's red.
+w=1280 h=720
+arena="$out/car_arena.script"
+echo '{"do":"ads","consent":true,"loadSeconds":0.1}' > "$arena"
+i=0
+while [ $i -lt 10 ]; do
+  cat >> "$arena" <<EOS
+{"do":"setprefs","key":"SelectedVehicle","value":$i}
+{"do":"load","scene":"Drift"}
+{"do":"seconds","t":1.5}
+{"do":"screenshot","path":"$out/car${i}_arena.png"}
+{"do":"screenpoint","object":"Car$i/Body Meshes/Body"}
+{"do":"screenpoint","object":"Car$i/Brake Lights/Brake Light L"}
+EOS
+  i=$((i + 1))
+done
+echo '{"do":"quit"}' >> "$arena"
+rm -f "$out"/car?_arena.png
+LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 ${w}x${h}x24" \
+  "$game" --script "$arena" --prefs :memory: --width "$w" --height "$h" > "$out/car_arena.replies" || exit 1
+if grep -q '"ok":false' "$out/car_arena.replies"; then
+  cat "$out/car_arena.replies"; echo "FAIL a request was refused (arena)"; exit 1
+fi
+grep '"inFront"' "$out/car_arena.replies" |
+  sed 's/.*"color":\[\([^],]*\),\([^],]*\),\([^],]*\),[^]]*\].*"inFront":\([a-z]*\).*"x":\([-0-9.e]*\),"y":\([-0-9.e]*\).*/\1 \2 \3 \4 \5 \6/' \
+  > "$out/car_arena_points.txt"
+[ "$(wc -l < "$out/car_arena_points.txt")" -eq 20 ] || { echo "FAIL expected 20 screen points (arena)"; exit 1; }
+i=0
+while [ $i -lt 10 ]; do
+  p="$out/car${i}_arena.png"
+  set -- $(sed -n "$((2 * i + 1))p" "$out/car_arena_points.txt")
+  br=$1 bg=$2 bb=$3 bfront=$4 bx=$5 by=$6
+  set -- $(sed -n "$((2 * i + 2))p" "$out/car_arena_points.txt")
+  lr=$1 lg=$2 lb=$3 lfront=$4 lx=$5 ly=$6
+  [ "$bfront" = true ] && [ "$lfront" = true ] || { echo "FAIL car $i is behind the chase camera (arena)"; exit 1; }
+  # A box round the body's point, below the horizon, so neither sky nor hills can stand in for paint or glass.
+  set -- $(echo "$bx $by $w $h" | awk '{x=$1/$3; y=$2/$4; printf "%.3f %.3f %.3f %.3f", x-0.09, y-0.13, x+0.09, y+0.06}')
+  x0=$1 y0=$2 x1=$3 y1=$4
+  sat=$(echo "$br $bg $bb" | awk '{mx=$1; mn=$1; for(k=2;k<=3;k++){if($k>mx)mx=$k; if($k<mn)mn=$k}; print (mx-mn>=0.2)?1:0}')
+  if [ "$sat" = 1 ]; then
+    "$region" "$p" "$w" "$h" "$x0" "$y0" "$x1" "$y1" "$br" "$bg" "$bb" 0.1 || { echo "FAIL car $i: too little body paint (arena)"; exit 1; }
+  else
+    set -- $(echo "$br $bg $bb" | awk '{for(k=1;k<=3;k++){lo=int($k*255*0.45); hi=int($k*255*1.25); if(hi>255)hi=255; printf "%d %d ", lo, hi}}')
+    "$count" "$p" "$x0" "$y0" "$x1" "$y1" "$@" $((w * h / 400)) || { echo "FAIL car $i: too little body paint (arena)"; exit 1; }
+  fi
+  "$region" "$p" "$w" "$h" "$x0" "$y0" "$x1" "$y1" $glass 0.01 0.09 || { echo "FAIL car $i: no window glass (arena)"; exit 1; }
+  "$pixel" "$p" "$lx" "$ly" "$lr" "$lg" "$lb" 0.1 || { echo "FAIL car $i: no brake light (arena)"; exit 1; }
+  i=$((i + 1))
 done
 echo "car screens checked"
