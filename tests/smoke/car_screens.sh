@@ -11,6 +11,26 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
 fi
 mkdir -p "$out"
 glass="0.12 0.2 0.3"  # assets/materials/car_glass.json
+
+# check_car WHERE N PICTURE W H  BODY_BOX(4) R G B PAINT_SHARE PAINT_PIXELS  GLASS_BOX(4) GLASS_SHARE  LX LY LR LG LB
+# Paint with a hue is found by its hue; white and grey paint by its brightness range (lit to shaded). Glass by its
+# blue tint, more saturated (0.09) than the garage's blue-grey walls. The light by its own colour at its point.
+check_car() {
+  where=$1 n=$2 p=$3 pw=$4 ph=$5 x0=$6 y0=$7 x1=$8 y1=$9
+  shift 9
+  br=$1 bg=$2 bb=$3 share=$4 pixels=$5 gx0=$6 gy0=$7 gx1=$8 gy1=$9
+  shift 9
+  gshare=$1 lx=$2 ly=$3 lr=$4 lg=$5 lb=$6
+  sat=$(echo "$br $bg $bb" | awk '{mx=$1; mn=$1; for(k=2;k<=3;k++){if($k>mx)mx=$k; if($k<mn)mn=$k}; print (mx-mn>=0.2)?1:0}')
+  if [ "$sat" = 1 ]; then
+    "$region" "$p" "$pw" "$ph" "$x0" "$y0" "$x1" "$y1" "$br" "$bg" "$bb" "$share" || { echo "FAIL car $n: too little body paint ($where)"; exit 1; }
+  else
+    set -- $(echo "$br $bg $bb" | awk '{for(k=1;k<=3;k++){lo=int($k*255*0.45); hi=int($k*255*1.25); if(hi>255)hi=255; printf "%d %d ", lo, hi}}')
+    "$count" "$p" "$x0" "$y0" "$x1" "$y1" "$@" "$pixels" || { echo "FAIL car $n: too little body paint ($where)"; exit 1; }
+  fi
+  "$region" "$p" "$pw" "$ph" "$gx0" "$gy0" "$gx1" "$gy1" $glass "$gshare" 0.09 || { echo "FAIL car $n: no window glass ($where)"; exit 1; }
+  "$pixel" "$p" "$lx" "$ly" "$lr" "$lg" "$lb" 0.1 || { echo "FAIL car $n: no light where it stands ($where)"; exit 1; }
+}
 for size in 2340x1080 1920x1080; do
   w=${size%x*} h=${size#*x}
   rm -f "$out"/car?_"$size.png"
@@ -34,17 +54,8 @@ for size in 2340x1080 1920x1080; do
     set -- $(sed -n "$((2 * i + 2))p" "$out/car_points_$size.txt")
     lr=$1 lg=$2 lb=$3 lfront=$4 lx=$5 ly=$6
     [ "$bfront" = true ] && [ "$lfront" = true ] || { echo "FAIL car $i is behind the garage camera ($size)"; exit 1; }
-    # Paint with a hue is found by its hue; white and grey paint by its brightness range (lit to shaded).
-    sat=$(echo "$br $bg $bb" | awk '{mx=$1; mn=$1; for(k=2;k<=3;k++){if($k>mx)mx=$k; if($k<mn)mn=$k}; print (mx-mn>=0.2)?1:0}')
-    if [ "$sat" = 1 ]; then
-      "$region" "$p" "$w" "$h" 0.3 0.3 0.7 0.62 "$br" "$bg" "$bb" 0.06 || { echo "FAIL car $i: too little body paint ($size)"; exit 1; }
-    else
-      set -- $(echo "$br $bg $bb" | awk '{for(k=1;k<=3;k++){lo=int($k*255*0.45); hi=int($k*255*1.25); if(hi>255)hi=255; printf "%d %d ", lo, hi}}')
-      "$count" "$p" 0.3 0.3 0.7 0.62 "$@" $((w * h / 100)) || { echo "FAIL car $i: too little body paint ($size)"; exit 1; }
-    fi
-    # Glass: its blue tint, more saturated than the garage's blue-grey walls (which never reach 0.09).
-    "$region" "$p" "$w" "$h" 0.35 0.3 0.65 0.5 $glass 0.015 0.09 || { echo "FAIL car $i: no window glass ($size)"; exit 1; }
-    "$pixel" "$p" "$lx" "$ly" "$lr" "$lg" "$lb" 0.1 || { echo "FAIL car $i: no tail light ($size)"; exit 1; }
+    check_car "$size" $i "$p" "$w" "$h" 0.3 0.3 0.7 0.62 "$br" "$bg" "$bb" 0.06 $((w * h / 100)) \
+      0.35 0.3 0.65 0.5 0.015 "$lx" "$ly" "$lr" "$lg" "$lb"
     i=$((i + 1))
   done
 done
@@ -86,16 +97,7 @@ while [ $i -lt 10 ]; do
   [ "$bfront" = true ] && [ "$lfront" = true ] || { echo "FAIL car $i is behind the chase camera (arena)"; exit 1; }
   # A box round the body's point, below the horizon, so neither sky nor hills can stand in for paint or glass.
   set -- $(echo "$bx $by $w $h" | awk '{x=$1/$3; y=$2/$4; printf "%.3f %.3f %.3f %.3f", x-0.09, y-0.13, x+0.09, y+0.06}')
-  x0=$1 y0=$2 x1=$3 y1=$4
-  sat=$(echo "$br $bg $bb" | awk '{mx=$1; mn=$1; for(k=2;k<=3;k++){if($k>mx)mx=$k; if($k<mn)mn=$k}; print (mx-mn>=0.2)?1:0}')
-  if [ "$sat" = 1 ]; then
-    "$region" "$p" "$w" "$h" "$x0" "$y0" "$x1" "$y1" "$br" "$bg" "$bb" 0.1 || { echo "FAIL car $i: too little body paint (arena)"; exit 1; }
-  else
-    set -- $(echo "$br $bg $bb" | awk '{for(k=1;k<=3;k++){lo=int($k*255*0.45); hi=int($k*255*1.25); if(hi>255)hi=255; printf "%d %d ", lo, hi}}')
-    "$count" "$p" "$x0" "$y0" "$x1" "$y1" "$@" $((w * h / 400)) || { echo "FAIL car $i: too little body paint (arena)"; exit 1; }
-  fi
-  "$region" "$p" "$w" "$h" "$x0" "$y0" "$x1" "$y1" $glass 0.01 0.09 || { echo "FAIL car $i: no window glass (arena)"; exit 1; }
-  "$pixel" "$p" "$lx" "$ly" "$lr" "$lg" "$lb" 0.1 || { echo "FAIL car $i: no brake light (arena)"; exit 1; }
+  check_car arena $i "$p" "$w" "$h" "$@" "$br" "$bg" "$bb" 0.1 $((w * h / 400)) "$@" 0.01 "$lx" "$ly" "$lr" "$lg" "$lb"
   i=$((i + 1))
 done
 echo "car screens checked"
