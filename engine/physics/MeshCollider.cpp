@@ -14,6 +14,7 @@ void MeshCollider::describe(Builder<MeshCollider>& t) {
 }
 
 void MeshCollider::buildShape(ColliderShape& out, glm::vec3 scale, bool onBody) const {
+    if (mesh) mesh->ensureBuilt();
     if (!mesh || mesh->vertices.empty()) {
         Log::warn("{} (MeshCollider): no mesh, so no collision", object().path());
         return;

@@ -68,14 +68,27 @@ const std::string kEmission = "_EMISSION";
 
 }  // namespace
 
+// A program compiled the first time a frame uses it, so the first frame pays only for what it draws.
+struct LazyProgram {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+    const char* defines = "";
+    std::unique_ptr<GlProgram> program;
+    GlProgram& get() {
+        if (!program) program = std::make_unique<GlProgram>(name, vertex, fragment, defines);
+        return *program;
+    }
+};
+
 struct GlBackend::State {
     // The mesh program's variants, made on first use; the plain one now, so a refused shader shows at start.
     std::unique_ptr<LitVariant> litVariants[8];
     GlProgram shadow{"shadow", glsl::kShadowVertex, glsl::kShadowFragment};
     GlProgram sky{"sky", glsl::kSkyVertex, glsl::kSkyFragment};
-    GlProgram dynamic{"dynamic", glsl::kDynamicVertex, glsl::kDynamicFragment};
+    LazyProgram dynamicLater{"dynamic", glsl::kDynamicVertex, glsl::kDynamicFragment};
     GlProgram edge{"edge filter", glsl::kEdgeFilterVertex, glsl::kEdgeFilterFragment};
-    GlProgram edgeScaled{"edge filter", glsl::kEdgeFilterVertex, glsl::kEdgeFilterFragment, "#define SCALED 1\n"};
+    LazyProgram edgeScaled{"edge filter", glsl::kEdgeFilterVertex, glsl::kEdgeFilterFragment, "#define SCALED 1\n"};
     GlProgram ui{"ui", glsl::kUiVertex, glsl::kUiFragment};
     GlMeshCache meshes;
     GlTextureCache textures;
@@ -307,7 +320,7 @@ void GlBackend::State::drawEdgeFilter() {
     glDisable(GL_BLEND);
     // A view as big as the picture is read texel by texel; a smaller one through the filter, which scales it up.
     bool scaled = targets.sceneWidth() != targets.width() || targets.sceneHeight() != targets.height();
-    const GlProgram& p = scaled ? edgeScaled : edge;
+    const GlProgram& p = scaled ? edgeScaled.get() : edge;
     p.use();
     glUniform1i(p.uniform("uScene"), 0);
     glUniform2f(p.uniform("uTexel"), 1.0f / static_cast<float>(targets.sceneWidth()), 1.0f / static_cast<float>(targets.sceneHeight()));
@@ -400,6 +413,7 @@ void GlBackend::State::drawMeshes(const std::vector<MeshDraw>& draws, const Rend
 void GlBackend::State::drawDynamic(const RenderFrame& f, bool particles) {
     bool any = std::any_of(f.dynamic.begin(), f.dynamic.end(), [&](const DynamicDraw& d) { return d.particles == particles; });
     if (!any) return;
+    GlProgram& dynamic = dynamicLater.get();
     dynamic.use();
     glm::mat4 viewProj = f.projection * f.view;
     glUniformMatrix4fv(dynamic.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));

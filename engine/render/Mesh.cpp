@@ -49,6 +49,7 @@ void Mesh::recalculateBounds() {
 }
 
 std::shared_ptr<Mesh> Mesh::copy() const {
+    ensureBuilt();
     auto m = std::make_shared<Mesh>(*this);
     m->name = name + " (Instance)";
     m->version_ = 1;

@@ -24,7 +24,11 @@ public:
     // Gives the filter a mesh of its own (it is used as the copy, not copied again).
     void setMesh(std::shared_ptr<Mesh> m);
     // What is drawn: the copy when there is one, else the shared mesh.
-    const Mesh* drawnMesh() const { return instance_ ? instance_.get() : shared_.get(); }
+    const Mesh* drawnMesh() const {
+        if (instance_) return instance_.get();
+        if (shared_) shared_->ensureBuilt();
+        return shared_.get();
+    }
     bool hasOwnCopy() const { return instance_ != nullptr; }
 
 private:

@@ -541,7 +541,23 @@ MeshShapes::CarProfile readProfile(const nlohmann::json& j, const std::string& f
 
 }  // namespace
 
+namespace {
+
+// A car's body, glass or stripes whose geometry waits for its first reader; the description is already checked.
+std::shared_ptr<Mesh> builtLater(const char* name, std::function<std::shared_ptr<Mesh>()> build) {
+    auto m = std::make_shared<Mesh>();
+    m->name = name;
+    m->buildLater(std::move(build));
+    return m;
+}
+
+}  // namespace
+
 std::shared_ptr<Mesh> MeshShapes::fromDescription(const nlohmann::json& j, const std::string& file) {
+    return fromDescription(j, file, false);
+}
+
+std::shared_ptr<Mesh> MeshShapes::fromDescription(const nlohmann::json& j, const std::string& file, bool later) {
     const char* shapes = "a shape: box, cylinder, wheel, tyre, rim, plane, ramp, sphere, carbody, carglass or carstripes";
     if (!j.is_object() || !j.contains("shape") || !j["shape"].is_string()) throw DataError(file, "/shape", shapes);
     std::string shape = j["shape"].get<std::string>();
@@ -570,12 +586,16 @@ std::shared_ptr<Mesh> MeshShapes::fromDescription(const nlohmann::json& j, const
         nlohmann::json b = readAssetJson(bodyFile);
         if (!b.is_object() || b.value("shape", "") != "carbody" || !b.contains("profile"))
             throw DataError(file, "/body", "a carbody description with a profile");
-        (void)fromDescription(b, "assets/" + bodyFile);  // validates it
+        (void)fromDescription(b, "assets/" + bodyFile, true);  // validates it without building it
         int segments = b.contains("segments") ? b["segments"].get<int>() : 24;
         float roundness = b.contains("roundness") ? b["roundness"].get<float>() : 0.3f;
         glm::vec3 lwh = readSize(b, "assets/" + bodyFile, 3, {4.2f, 1.8f, 0.75f});
         MeshShapes::CarProfile profile = readProfile(b["profile"], "assets/" + bodyFile);
-        if (shape == "carglass") return carGlass(lwh, roundness, segments, profile);
+        if (shape == "carglass") {
+            if (later) return builtLater("carglass", [=] { return carGlass(lwh, roundness, segments, profile); });
+            return carGlass(lwh, roundness, segments, profile);
+        }
+        if (later) return builtLater("carstripes", [=] { return carStripes(lwh, roundness, segments, profile, band); });
         return carStripes(lwh, roundness, segments, profile, band);
     }
     for (auto it = j.begin(); it != j.end(); ++it)
@@ -598,8 +618,12 @@ std::shared_ptr<Mesh> MeshShapes::fromDescription(const nlohmann::json& j, const
                 throw DataError(file, "/roundness", "a number from 0 to 1");
             roundness = j["roundness"].get<float>();
         }
-        if (j.contains("profile"))
-            m = carBody(lwh, roundness, seg(24), readProfile(j["profile"], file));
+        if (j.contains("profile")) {
+            MeshShapes::CarProfile profile = readProfile(j["profile"], file);
+            const int n = seg(24);
+            if (later) return builtLater("carbody", [=] { return carBody(lwh, roundness, n, profile); });
+            m = carBody(lwh, roundness, n, profile);
+        }
         else
             m = carBody(lwh.x, lwh.y, lwh.z, roundness, seg(24));
     } else if (j.contains("roundness")) {
@@ -664,7 +688,7 @@ std::shared_ptr<Mesh> MeshShapes::fromName(const std::string& name) {
         return nullptr;
     }
     if (!std::filesystem::exists(path)) return nullptr;
-    return fromDescription(readAssetJson("meshes/" + name + ".json"), "assets/meshes/" + name + ".json");
+    return fromDescription(readAssetJson("meshes/" + name + ".json"), "assets/meshes/" + name + ".json", true);
 }
 
 }  // namespace sk

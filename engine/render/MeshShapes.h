@@ -65,9 +65,12 @@ public:
     static std::shared_ptr<Mesh> rim(glm::vec3 size = glm::vec3(1.0f), int segments = 20);
 
     // The mesh a name stands for (see above); nullptr when the name is neither a shape nor a file. Throws
-    // DataError for a malformed name or a bad description file.
+    // DataError for a malformed name or a bad description file. A car body from a file is built on first use.
     static std::shared_ptr<Mesh> fromName(const std::string& name);
     static std::shared_ptr<Mesh> fromDescription(const nlohmann::json& j, const std::string& file);
+    // As above; with later, a profiled body, its glass and its stripes are checked now and built on first use
+    // (Mesh::ensureBuilt). Description files named as assets load this way.
+    static std::shared_ptr<Mesh> fromDescription(const nlohmann::json& j, const std::string& file, bool later);
 };
 
 }  // namespace sk

@@ -183,6 +183,9 @@ TEST(MeshNames, ProfiledBodyAndItsGlass) {
     files.write("meshes/bad_arch.json", R"({"shape": "carbody", "profile": {"arches": [[1, 2]]}})");
 
     auto body = Assets::require<Mesh>("body");
+    // Checked as it loads, built when first read.
+    EXPECT_TRUE(body->vertices.empty());
+    body->ensureBuilt();
     EXPECT_EQ(body->vertices.size(), 3458u);
     EXPECT_TRUE(isClosed(*body));
     EXPECT_TRUE(normalsAgreeWithFaces(*body));
@@ -199,6 +202,7 @@ TEST(MeshNames, ProfiledBodyAndItsGlass) {
     EXPECT_LT(highestAboveWaist, 0.0f) << "the ends stay below the belt line";
 
     auto glass = Assets::require<Mesh>("glass");
+    glass->ensureBuilt();
     ASSERT_GT(glass->indices.size(), 300u);
     EXPECT_TRUE(normalsAgreeWithFaces(*glass));
     bool sideAtPillar = false;

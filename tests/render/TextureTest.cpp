@@ -5,7 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/DataError.h"
+#include "engine/render/ImageFile.h"
 #include "engine/render/ProceduralTextures.h"
+#include "tests/render/RenderFixture.h"
 
 namespace sk::test {
 namespace {
@@ -127,6 +130,38 @@ TEST(ProceduralTextures, OnlyTheirOwnNames) {
     EXPECT_EQ(ProceduralTextures::loadAsset("asphalt"), nullptr);
     EXPECT_NE(ProceduralTextures::loadAsset("proc:asphalt"), nullptr);
     for (const std::string& n : ProceduralTextures::names()) EXPECT_NE(ProceduralTextures::make(n), nullptr) << n;
+}
+
+// A texture file loads its size now and its pixels on first use; a file that is no PNG still fails the load, and one
+// damaged past its header draws blank instead of failing a frame.
+TEST(TextureFiles, PixelsDecodedOnFirstUse) {
+    registerRenderTypes();
+    TempAssets files;
+    std::vector<std::uint8_t> rgba(3 * 2 * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 10);
+    std::filesystem::create_directories(files.root / "textures");
+    ASSERT_TRUE(ImageFile::writePng((files.root / "textures/tiny.png").string(), 3, 2, rgba));
+    files.write("textures/words.png", "not an image");
+
+    auto tiny = Assets::require<Texture>("tiny");
+    EXPECT_EQ(tiny->width, 3);
+    EXPECT_EQ(tiny->height, 2);
+    EXPECT_TRUE(tiny->rgba.empty());
+    tiny->ensurePixels();
+    EXPECT_EQ(tiny->rgba, rgba);
+    EXPECT_EQ(ImageFile::read((files.root / "textures/tiny.png").string(), "tiny")->rgba, rgba);
+
+    EXPECT_THROW(Assets::get<Texture>("words"), DataError);
+
+    // A whole header, then nothing: the size is known, the pixels are not.
+    std::ifstream in(files.root / "textures/tiny.png", std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    files.write("textures/cut.png", png.substr(0, 33));
+    auto cut = Assets::require<Texture>("cut");
+    EXPECT_EQ(cut->width, 3);
+    cut->ensurePixels();
+    EXPECT_TRUE(cut->rgba.empty());
+    EXPECT_THROW(ImageFile::read((files.root / "textures/cut.png").string(), "cut"), DataError);
 }
 
 }  // namespace
