@@ -88,7 +88,6 @@ struct GlBackend::State {
     GlProgram sky{"sky", glsl::kSkyVertex, glsl::kSkyFragment};
     LazyProgram dynamicLater{"dynamic", glsl::kDynamicVertex, glsl::kDynamicFragment};
     GlProgram edge{"edge filter", glsl::kEdgeFilterVertex, glsl::kEdgeFilterFragment};
-    LazyProgram edgeScaled{"edge filter", glsl::kEdgeFilterVertex, glsl::kEdgeFilterFragment, "#define SCALED 1\n"};
     GlProgram ui{"ui", glsl::kUiVertex, glsl::kUiFragment};
     GlMeshCache meshes;
     GlTextureCache textures;
@@ -313,23 +312,21 @@ void GlBackend::State::drawSky(const RenderFrame& f) {
 }
 
 void GlBackend::State::drawEdgeFilter() {
-    glBindFramebuffer(GL_FRAMEBUFFER, targets.finalFbo());
-    glViewport(0, 0, targets.width(), targets.height());
+    // At the view's own size, texel by texel; a smaller view is scaled up afterwards in one filtered read a pixel.
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.filterTarget());
+    glViewport(0, 0, targets.filterWidth(), targets.filterHeight());
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    // A view as big as the picture is read texel by texel; a smaller one through the filter, which scales it up.
-    bool scaled = targets.sceneWidth() != targets.width() || targets.sceneHeight() != targets.height();
-    const GlProgram& p = scaled ? edgeScaled.get() : edge;
-    p.use();
-    glUniform1i(p.uniform("uScene"), 0);
-    glUniform2f(p.uniform("uTexel"), 1.0f / static_cast<float>(targets.sceneWidth()), 1.0f / static_cast<float>(targets.sceneHeight()));
+    edge.use();
+    glUniform1i(edge.uniform("uScene"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, targets.filterSource());
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
+    targets.scaleFiltered();
 }
 
 LitVariant& GlBackend::State::litVariant(int taps, bool textured) {

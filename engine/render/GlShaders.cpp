@@ -288,31 +288,23 @@ void main() {
 
 // The edge filter: where the brightness changes sharply between neighbours, blends along the edge's direction
 // (a fast approximate anti-aliasing pass); flat areas are passed through. Software GL runs both sides of a branch, so
-// there is none: every pixel pays five plain reads and four filtered ones. The five are exact texel reads when the
-// view is as big as the picture; SCALED (the view drawn smaller) reads them filtered, and the pass scales it up.
+// there is none: every pixel pays nine exact texel reads. It runs at the view's size; a view drawn smaller than the
+// window is scaled up after it.
 const char* const kEdgeFilterVertex = R"(
-out vec2 vUv;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vUv = p * 0.5 + 0.5;
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
 const char* const kEdgeFilterFragment = R"(
-in vec2 vUv;
 uniform sampler2D uScene;
-uniform vec2 uTexel;
 layout(location = 0) out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-#ifdef SCALED
-#define TAP(x, y) textureLod(uScene, vUv + vec2(x, y) * uTexel, 0.0).rgb
-#define ALONG(d) textureLod(uScene, vUv + (d) * uTexel, 0.0).rgb
-#else
-// Exact reads cost a quarter of filtered ones: the taps along the edge land on the nearest texel.
+// Drawn at the view's own size. Exact reads cost a quarter of filtered ones: the taps along the edge land on the
+// nearest texel.
 #define TAP(x, y) texelFetch(uScene, ivec2(gl_FragCoord.xy) + ivec2(x, y), 0).rgb
 #define ALONG(d) texelFetch(uScene, ivec2(gl_FragCoord.xy) + ivec2(round(d)), 0).rgb
-#endif
 void main() {
     vec3 m = TAP(0, 0);
     vec3 nw = TAP(-1, -1);

@@ -94,6 +94,8 @@ void GlTargets::releaseSized() {
     deleteFb(resolveFbo_);
     deleteRb(resolveColor_);
     deleteTex(resolveTex_);
+    deleteFb(filteredFbo_);
+    deleteRb(filteredColor_);
     deleteFb(finalFbo_);
     deleteRb(finalColor_);
 }
@@ -141,6 +143,11 @@ bool GlTargets::ensure(int width, int height, float renderScale, int samples, bo
             resolveColor_ = colorBuffer(sceneW_, sceneH_, 1);
             resolveFbo_ = framebuffer(resolveColor_, 0);
         }
+        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    if (edge_ && (sceneW_ != width_ || sceneH_ != height_)) {
+        filteredColor_ = colorBuffer(sceneW_, sceneH_, 1);
+        filteredFbo_ = framebuffer(filteredColor_, 0);
         ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     finalColor_ = colorBuffer(width_, height_, 1);
@@ -198,6 +205,14 @@ void GlTargets::resolveScene() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo_);
     glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlTargets::scaleFiltered() {
+    if (!filteredFbo_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, filteredFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo_);
+    glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

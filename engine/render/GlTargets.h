@@ -2,7 +2,8 @@
 // engine/render: the GL backend's framebuffers — the 3D view at the quality's render scale and sample count, the
 // full-size final picture (3D view plus UI, what screenshots read), and the sun's shadow map (two square cascades
 // side by side, 16-bit depth: the light's boxes are a few hundred metres deep at most). With the edge filter
-// the view ends in a texture, and the filter's pass draws it into the final picture.
+// the view ends in a texture, and the filter's pass draws it into the final picture (a smaller view is filtered at
+// its own size, then scaled up: the filter's reads cost per pixel it writes).
 #include <epoxy/gl.h>
 
 namespace sk {
@@ -24,6 +25,12 @@ public:
     void resolveScene();
     bool edgeFilter() const { return edge_; }
     GLuint filterSource() const { return sceneTex_ ? sceneTex_ : resolveTex_; }
+    // Where the filter's pass draws, at filterWidth() x filterHeight(): the final picture, or for a view drawn
+    // smaller a target of the view's size that scaleFiltered() then scales up into the final picture.
+    GLuint filterTarget() const { return filteredFbo_ ? filteredFbo_ : finalFbo_; }
+    int filterWidth() const { return filteredFbo_ ? sceneW_ : width_; }
+    int filterHeight() const { return filteredFbo_ ? sceneH_ : height_; }
+    void scaleFiltered();
     // Copies the final picture to the window's framebuffer.
     void present();
 
@@ -44,6 +51,7 @@ private:
     GLuint sceneTex_ = 0;                       // the view's colour when it is filtered and has one sample
     GLuint resolveFbo_ = 0, resolveColor_ = 0;  // only for a scaled or filtered, multisampled view
     GLuint resolveTex_ = 0;                     // the resolved colour when it is filtered
+    GLuint filteredFbo_ = 0, filteredColor_ = 0;  // only for a filtered view drawn smaller than the window
     GLuint finalFbo_ = 0, finalColor_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int width_ = 0, height_ = 0, sceneW_ = 0, sceneH_ = 0, samples_ = 0, shadowRes_ = 0;

@@ -32,7 +32,14 @@ void RenderScaler::addFrame(double busySeconds, float ceiling, float floor) {
     sum_ = 0.0;
     count_ = 0;
     float room = ceiling - floor;
-    if (share > kOver && drop_ < room - 1e-4f) drop_ = std::min(room, drop_ + kStep);
+    if (share > kOver && drop_ < room - 1e-4f) {
+        // Far behind, several steps at once: were the frame all pixels, the scale that fits is scale / sqrt(share);
+        // half that way, since part of the frame (shadow map, UI, the copy to the window) does not shrink with it.
+        float scale = ceiling - drop_;
+        float want = 0.5f * scale * (1.0f - 1.0f / static_cast<float>(std::sqrt(share)));
+        float steps = std::max(1.0f, std::floor(want / kStep + 1e-3f));
+        drop_ = std::min(room, drop_ + steps * kStep);
+    }
     else if (share < kHeadroom && drop_ > 0.0f) drop_ = std::max(0.0f, drop_ - kStep);
 }
 

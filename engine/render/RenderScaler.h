@@ -6,7 +6,7 @@ namespace sk {
 class RenderScaler {
 public:
     static constexpr int kWindow = 30;        // frames averaged before each decision
-    static constexpr float kStep = 0.05f;     // the scale moves in these steps, so the targets are rarely remade
+    static constexpr float kStep = 0.05f;     // the scale moves in whole steps, so the targets are rarely remade
     static constexpr double kOver = 1.05;     // busy time above this share of the frame budget: step down
     static constexpr double kHeadroom = 0.7;  // below this share: step up (a step up costs about 10% more pixels)
 

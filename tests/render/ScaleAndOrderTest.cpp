@@ -54,6 +54,11 @@ TEST(RenderScale, DropsToTheFloorWhileLateAndComesBackWithHeadroom) {
     EXPECT_NEAR(run(RenderScaler::kWindow * 20, 1.0 / 60.0), floor, 1e-5f) << "on budget: held where it is";
     EXPECT_FLOAT_EQ(run(RenderScaler::kWindow * 20, 0.005), ceiling) << "headroom: back to the quality's scale";
 
+    // Three times the budget: several steps in one window (half the way a frame of pixels alone would need), so
+    // the floor is reached in a few windows rather than one step each.
+    EXPECT_NEAR(run(RenderScaler::kWindow, 0.05), ceiling - 4 * RenderScaler::kStep, 1e-5f);
+    EXPECT_NEAR(run(RenderScaler::kWindow * 20, 0.005), ceiling, 1e-5f);
+
     // A window that is late on average steps down even if some frames were quick.
     for (int i = 0; i < RenderScaler::kWindow; ++i) s.addFrame(i % 2 ? 0.004 : 0.04, ceiling, floor);
     EXPECT_FLOAT_EQ(s.scaleFor(ceiling, floor), ceiling - RenderScaler::kStep);
