@@ -80,6 +80,7 @@ void CameraController::onPhysicsStep() {
     CameraShake();
     CrashJolt();
     KeepInSight();
+    KeepAboveHold();
 }
 
 void CameraController::Jolt(float metres) { crashJolt = std::max(crashJolt, metres); }
@@ -101,7 +102,15 @@ void CameraController::CrashJolt() {
 // The car has moved in this frame's physics steps since the last look: check again before the picture is drawn.
 void CameraController::onLateFrame() {
     KeepInSight();
+    KeepAboveHold();
     WidenWithSpeed();
+}
+
+void CameraController::KeepAboveHold() {
+    if (!holdAbove_ || !carCam_) return;
+    Transform& cam = carCam_->transform();
+    const glm::vec3 eye = cam.position();
+    if (eye.y < *holdAbove_) cam.setPosition({eye.x, *holdAbove_, eye.z});
 }
 
 // Eased by frame time, so a pause (no time passing) holds the view where it is.

@@ -1,5 +1,6 @@
 #pragma once
 // game/camera: the cameras of play — the chase camera that follows the player's car, the view switch and easing.
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,11 @@ public:
     // A crash throws the camera by up to `metres`; the throw dies away over a few tenths of a second. The
     // strongest of overlapping crashes wins.
     static void Jolt(float metres);
+    // Keeps the camera's eye at or above a height (the surface of water the car sinks in) until released, so
+    // the view stays on the splash instead of following the car under.
+    void holdAbove(float height) { holdAbove_ = height; }
+    void release() { holdAbove_.reset(); }
+    std::optional<float> heldAbove() const { return holdAbove_; }
 
     Ref<Object> rootNode() const { return rootNode_; }
     Ref<Object> carCam() const { return carCam_; }
@@ -59,6 +65,7 @@ public:
 private:
     void CrashJolt();
     void WidenWithSpeed();
+    void KeepAboveHold();
 
     Ref<Object> rootNode_;
     Ref<Object> carCam_;
@@ -68,6 +75,7 @@ private:
     glm::quat look_{1, 0, 0, 0};
     std::vector<std::pair<Ref<Camera>, float>> rigCameras_;  // each camera below the rig and its own field of view
     float widening_ = 0.0f;
+    std::optional<float> holdAbove_;
 };
 
 }  // namespace sk

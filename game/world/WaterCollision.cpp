@@ -1,11 +1,16 @@
 #include "game/world/WaterCollision.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "game/camera/CameraController.h"
 #include "game/vehicle/Controller.h"
 
 namespace sk {
@@ -25,6 +30,24 @@ void WaterCollision::onStart() {
     audioSource.reset(source);
     // Said once here rather than on every car that sinks: without a spawn point the car cannot come back.
     if (spawnPoints.empty()) Log::error("{}: WaterCollision has no spawnPoints; a car that sinks here stays lost", object().path());
+    // The surface is the top of the volume's box (the highest of its corners, should the volume be turned).
+    const Transform& t = transform();
+    surface_ = t.position().y;
+    if (const auto* box = object().getComponent<BoxCollider>()) {
+        surface_ = -std::numeric_limits<float>::infinity();
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec3 corner{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
+            surface_ = std::max(surface_, t.transformPoint(box->center + corner * box->size).y);
+        }
+    }
+}
+
+// A little above the surface: the camera looks at the splash, never at the lake from below.
+constexpr float kCameraOverSurface = 0.4f;
+
+void WaterCollision::onTriggerEnter(Component& other) {
+    if (!other.object().compareTag("Player")) return;
+    if (auto* camera = Engine::current().findFirst<CameraController>()) camera->holdAbove(surface_ + kCameraOverSurface);
 }
 
 void WaterCollision::onTriggerExit(Component& other) {
@@ -35,6 +58,7 @@ void WaterCollision::onTriggerExit(Component& other) {
         Object::destroy(&leaving);
         return;
     }
+    if (auto* camera = Engine::current().findFirst<CameraController>()) camera->release();
     if (spawnPoints.empty()) return;
     Object& spawn = *spawnPoints.at(ranPos ? static_cast<std::size_t>(drawn) : 0);
     Transform& car = controller->transform();

@@ -26,7 +26,14 @@ public:
     static void describe(Builder<WaterCollision>& t);
 
     void onStart() override;
+    void onTriggerEnter(Component& other) override;
     void onTriggerExit(Component& other) override;
+
+    // World height of the volume's top, where the chase camera stops while the car sinks.
+    float surfaceHeight() const { return surface_; }
+
+private:
+    float surface_ = 0.0f;
 };
 
 }  // namespace sk

@@ -1,8 +1,11 @@
 // "Stunt" end to end: what the park shows at the start, the bounce off a "Left" wall after a direction volume, a car
 // on its roof standing up again, the flip button, the lake, the movable ramp and a coin driven through.
+#include <algorithm>
+
 #include "ParkFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/camera/CameraController.h"
 #include "game/world/DeadlyHammers.h"
 #include "game/world/ParticleEffects.h"
 #include "game/world/PosManipulation.h"
@@ -99,17 +102,23 @@ TEST_F(StuntPark, TheFlipButtonPutsTheCarBackOnItsWheels) {
 }
 
 TEST_F(StuntPark, ACarDrivenIntoTheLakeComesBackOnTheBank) {
+    auto* camera = g.engine->findFirst<CameraController>();
+    ASSERT_TRUE(camera);
     put(90, -35, 180);  // north of the lake jump, heading south for it
     throttle(true);
     bool sank = false, back = false;
+    float lowestEye = 1e9f;  // the chase camera's, while the car is under
     for (int i = 0; i < 900 && !back; ++i) {
         g.frames(1);
         if (position().y < -2.0f) sank = true;
         if (sank && position().y > -1.0f) back = true;
+        if (sank && !back) lowestEye = std::min(lowestEye, camera->carCam()->transform().position().y);
     }
     throttle(false);
     ASSERT_TRUE(sank) << "into the water";
     ASSERT_TRUE(back);
+    EXPECT_GE(lowestEye, 0.0f) << "the camera stays above the lake's surface while the car sinks";
+    EXPECT_FALSE(camera->heldAbove()) << "and is let go once the car is back";
     const glm::vec3 p = position();
     const bool atSouth = glm::length(glm::vec2(p.x - 60, p.z + 100)) < 1.0f;
     const bool atNorth = glm::length(glm::vec2(p.x - 60, p.z + 55)) < 1.0f;

@@ -198,7 +198,8 @@ struct City {
     }
 
     json dirtBlock(const std::string& name, double cx, double cz) {
-        json children = json::array({visual("Dirt", v3(0, 0.01, 0), v3(2 * kHalfBlock, 1, 2 * kHalfBlock), "plane", "city_dirt")});
+        // A centimetre over the streets plane (0.01 once rounded) so the two do not fight for depth.
+        json children = json::array({visual("Dirt", v3(0, 0.02, 0), v3(2 * kHalfBlock, 1, 2 * kHalfBlock), "plane", "city_dirt")});
         // Two ramps facing each other across the lot, low ends on the ground.
         for (int k = 0; k < 2; ++k) {
             double z = k == 0 ? -9.0 : 9.0, tilt = k == 0 ? -12.0 : 12.0;
