@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeepClear.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/Sprite.h"
@@ -23,6 +24,7 @@ void registerUiTypes() {
     r.add<Text>();
     r.add<Button>();
     r.add<SafeArea>();
+    r.add<KeepClear>();
     Assets::addLoader<Sprite>("sprite", [](const std::string& name) -> std::shared_ptr<Sprite> {
         std::string path;
         try {

@@ -5,8 +5,12 @@
 
 #include "ArenaFixture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/KeepClear.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/ui/UiLayout.h"
 
 namespace sk::test {
@@ -62,6 +66,50 @@ TEST(HudLayout, ControlsStayInsideTheSafeAreaApartAndTakeTheirOwnTaps) {
             EXPECT_EQ(layout.hitTest(a.rect.center()).button, a.button) << "a tap on " << a.name;
             for (std::size_t j = i + 1; j < controls.size(); ++j)
                 EXPECT_FALSE(overlap(a.rect, controls[j].rect)) << a.name << " and " << controls[j].name;
+        }
+        Screen::reset();
+    }
+}
+
+// The drift total stands at the top in the middle, beside the row of buttons in the top right. On a 4:3 tablet
+// the row reaches the middle: the total slides left just clear of it, further as it grows, and comes back as it
+// shrinks.
+TEST(HudLayout, TheDriftTotalKeepsClearOfTheTopButtons) {
+    const ScreenCase cases[] = {
+        {"16:9 desktop", 1280, 720, {}},
+        {"19.5:9 phone, notch on the left", 2340, 1080, {132, 0, 2208, 1080}},
+        {"4:3 tablet", 1024, 768, {}},
+        {"4:3 tablet, high density", 2048, 1536, {}},
+    };
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        Game g;
+        Screen::setSize(c.width, c.height);
+        Screen::setSafeArea(c.safe);
+        ASSERT_TRUE(g.load("Drift"));
+        g.frames(2);
+        Object* total = selectObject(*g.engine, "@SkidMarks")->find("Gauges/Drift Total");
+        ASSERT_TRUE(total);
+        auto* text = total->getComponent<Text>();
+        auto* rt = total->getComponent<RectTransform>();
+        const Rect flip = selectObject(*g.engine, "HUD/HUD Canvas/Buttons/Flip")->getComponent<RectTransform>()->screenRect();
+        const float atZero = rt->screenRect().center().x;
+        if (c.width * 3 > c.height * 4)
+            EXPECT_NEAR(total->getComponent<KeepClear>()->shift(), 0.0f, 1e-3f) << "wider than 4:3, \"0\" stands in the middle";
+        for (const char* figure : {"123456", "7"}) {
+            SCOPED_TRACE(figure);
+            text->text = figure;
+            g.frames(1);
+            const Rect box = rt->screenRect();
+            const float ppu = rt->canvas()->scaleFactor();
+            const TextLayout* laid = text->layout(ppu, rt->size());
+            ASSERT_TRUE(laid);
+            EXPECT_LE(laid->extent.x, KeepClear::estimateWidth(text->text, text->fontSize) * ppu)
+                << "the width it keeps clear with is not less than the glyphs'";
+            const float right = box.center().x + 0.5f * laid->extent.x;
+            EXPECT_LE(right, flip.x) << "the total's last digit stops before the flip button";
+            EXPECT_GE(box.center().x - 0.5f * laid->extent.x, Screen::safeArea().x) << "and its first is on the screen";
+            if (std::string(figure) == "7") EXPECT_NEAR(box.center().x, atZero, 0.5f) << "a short total comes back";
         }
         Screen::reset();
     }
