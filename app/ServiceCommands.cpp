@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/io/JsonFile.h"
 #include "engine/services/LocalAdService.h"
+#include "engine/services/Overlay.h"
 #include "engine/services/Links.h"
 #include "engine/services/Module.h"
 #include "engine/services/Network.h"
@@ -40,6 +41,10 @@ void applySettings(LocalAdService& ads) {
         return;
     }
     StoreLink::url = s.value("storeLink", std::string());
+    if (s.contains("overlay") && s["overlay"].is_object()) {
+        overlay::panelSprite = s["overlay"].value("panelSprite", std::string());
+        overlay::buttonSprite = s["overlay"].value("buttonSprite", std::string());
+    }
     if (s.contains("adverts") && s["adverts"].is_object()) {
         const json& a = s["adverts"];
         ads.loadSeconds = a.value("loadSeconds", ads.loadSeconds);

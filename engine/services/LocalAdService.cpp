@@ -187,9 +187,7 @@ void LocalAdService::showConsent() {
     consentPending_ = true;
     if (!Engine::tryCurrent() || consent_.get()) return;
     Object* s = overlay::screen("Advert Consent", 999, {0, 0, 0, 0.6f});
-    Object* box = overlay::rect(s, "Box", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 360});
-    box->addComponent<Image>();
-    box->getComponent<Image>()->color = {0.12f, 0.14f, 0.2f, 1};
+    Object* box = overlay::panel(s, "Box", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 360}, {0.12f, 0.14f, 0.2f, 1});
     overlay::label(box, "Question", "Free rewards come from short adverts. May they be chosen for you?", 30, {0, 0.4f},
                    {1, 1}, {0, 0}, {-60, -30});
     overlay::button(box, "Allow", "Allow", {0.16f, 0.6f, 0.28f, 1}, {0.3f, 0.2f}, {0, 0}, {240, 80},

@@ -26,10 +26,8 @@ void showToast(const std::string& text) {
         t = overlay::rect(nullptr, "Notice", {0, 0}, {1, 1}, {0, 0}, {0, 0});
         t->addComponent<Canvas>()->sortOrder = 1100;
         t->keepAcrossLoads();
-        Object* box = overlay::rect(t, "Box", {0.5f, 0}, {0.5f, 0}, {0, 90}, {820, 70});
-        auto* img = box->addComponent<Image>();
-        img->color = {0.1f, 0.1f, 0.12f, 0.9f};
-        img->raycastTarget = false;
+        Object* box = overlay::panel(t, "Box", {0.5f, 0}, {0.5f, 0}, {0, 90}, {820, 70}, {0.1f, 0.1f, 0.12f, 0.9f});
+        box->getComponent<Image>()->raycastTarget = false;
         overlay::label(box, "Text", "", 28, {0, 0}, {1, 1}, {0, 0}, {-30, 0});
         g_toast.reset(t);
     }

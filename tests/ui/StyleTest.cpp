@@ -91,5 +91,18 @@ TEST(Style, DrivingButtonsShowIcons) {
     }
 }
 
+// The platform's own screens (the advert consent question, the advert, notices) draw the game's sliced panel and
+// button; a name that names no sprite would leave them plain rectangles without a word.
+TEST(Style, PlatformScreensUseTheGamesPanelAndButton) {
+    const json settings = readAssetJson("settings.json");
+    ASSERT_TRUE(settings.contains("overlay"));
+    for (const char* key : {"panelSprite", "buttonSprite"}) {
+        const std::string name = settings["overlay"].value(key, std::string());
+        ASSERT_FALSE(name.empty()) << key;
+        const json sprite = readAssetJson("sprites/" + name + ".json");
+        EXPECT_TRUE(sprite.contains("slice")) << name << " is cut as nine slices";
+    }
+}
+
 }  // namespace
 }  // namespace sk
