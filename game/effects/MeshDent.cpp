@@ -58,7 +58,7 @@ bool push(glm::vec3& vertex, const Frame& f) {
 
 // Pushes the vertices named in `which` (they passed the quick test) and returns how many moved. Four at a time
 // where the processor allows, by the same operations in the same order as push(), so to the same bits; a lane
-// that needs push()'s special cases (no direction) and a turning blend go through push() itself.
+// that has no direction (push()'s own fallback) and a turning blend go through push() itself.
 std::size_t pushAll(glm::vec3* v, const std::uint32_t* which, std::size_t count, const Frame& f) {
     std::size_t moved = 0, c = 0;
 #if defined(__SSE__)
@@ -93,7 +93,7 @@ std::size_t pushAll(glm::vec3* v, const std::uint32_t* which, std::size_t count,
             const __m128 ax = _mm_sub_ps(cx, wx), az = _mm_sub_ps(cz, wz);
             const __m128 qx = toAxis ? ax : dx, qy = toAxis ? zero : dy, qz = toAxis ? az : dz;
             const __m128 len2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(qx, qx), _mm_mul_ps(qy, qy)), _mm_mul_ps(qz, qz));
-            const int special = _mm_movemask_ps(_mm_cmple_ps(len2, tiny));
+            const int aimless = _mm_movemask_ps(_mm_cmple_ps(len2, tiny));
             const __m128 k = _mm_div_ps(_mm_mul_ps(strength, falloff), _mm_sqrt_ps(len2));
             const __m128 sx = _mm_mul_ps(k, qx), sy = _mm_mul_ps(k, qy), sz = _mm_mul_ps(k, qz);
             alignas(16) float mx[4], my[4], mz[4];
@@ -103,7 +103,7 @@ std::size_t pushAll(glm::vec3* v, const std::uint32_t* which, std::size_t count,
             for (int j = 0; j < 4; ++j) {
                 if (!(within & (1 << j))) continue;
                 glm::vec3& p = v[which[c + static_cast<std::size_t>(j)]];
-                if (special & (1 << j)) {
+                if (aimless & (1 << j)) {
                     moved += push(p, f);
                     continue;
                 }

@@ -168,7 +168,7 @@ TEST(Deformation, TheIndexedPassMatchesTheFullPassBitForBit) {
         index.prepare(mesh);
         for (int hit = 0; hit < 6; ++hit) {
             dent.force = random.range(0.1f, 1.0f);
-            // At a vertex (so the special case of no direction comes up) or near the surface.
+            // At a vertex (so a vertex with no way "away" comes up) or near the surface.
             const glm::vec3 at = hit == 0 ? mesh->vertices[5] : random.insideUnitSphere() * glm::vec3(0.9f, 0.5f, 2.1f);
             dent.origin = meshPosition + dent.carRotation * (at * dent.carScale);
             Bounds byIndex, byAll;
