@@ -1,6 +1,6 @@
 // Body damage cost: one collision on a car body of 100,000 vertices, against a plain edit pass over the same
-// vertex array. Prints their ratio at the end (the goal is at most 2). The two parts of a collision's cost are
-// timed on their own as well: the dent pass over the vertices, and the mesh's bounds recomputation.
+// vertex array. Prints their ratio at the end (the goal is at most 2). The dent pass is timed on its own as well,
+// through the mesh's index and tried on every vertex, and so is the mesh's full bounds recomputation.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -87,7 +87,7 @@ void BM_Collision(benchmark::State& state) {
         car.fx->onCollisionEnter(car.hit);
         state.PauseTiming();
         for (std::size_t i = 0; i < car.original.size(); ++i) moved += car.mesh->vertices[i] != car.original[i];
-        car.mesh->vertices = car.original;  // every collision meets the undamaged body
+        car.fx->Repair();  // every collision meets the undamaged body
         car.fx->cancelInvoke("delay");
         state.ResumeTiming();
     }
@@ -96,22 +96,46 @@ void BM_Collision(benchmark::State& state) {
 }
 BENCHMARK(BM_Collision)->Unit(benchmark::kMicrosecond);
 
-// The dent pass alone: the same hit, without the bounds.
-void BM_DentPass(benchmark::State& state) {
-    Car car;
+MeshDent dentOf(const Car& car) {
     MeshDent dent;
     dent.origin = car.hit.contacts[0].point;
     dent.force = car.fx->strengthOf(car.hit);
     dent.carPosition = {3, 0, -7};
-    const glm::vec3 meshPosition(3, 0, -7);
+    return dent;
+}
+
+// The dent pass alone, as a collision runs it: the same hit through the mesh's index, with the bounds.
+void BM_DentPass(benchmark::State& state) {
+    Car car;
+    const MeshDent dent = dentOf(car);
+    const std::shared_ptr<Mesh> mesh = car.fx->meshfilters()[0]->mesh();
+    DentIndex index;
+    index.prepare(mesh);
+    Bounds bounds;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(dent.apply(car.mesh->vertices, meshPosition, glm::quat(1, 0, 0, 0)));
+        benchmark::DoNotOptimize(dent.apply(mesh->vertices, {3, 0, -7}, glm::quat(1, 0, 0, 0), index, &bounds));
+        state.PauseTiming();
+        mesh->vertices = car.original;
+        mesh->markChanged();
+        index.prepare(mesh);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DentPass)->Unit(benchmark::kMicrosecond);
+
+// The same dent tried on every vertex, without an index: what the index saves.
+void BM_DentEveryVertex(benchmark::State& state) {
+    Car car;
+    const MeshDent dent = dentOf(car);
+    Bounds bounds;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dent.apply(car.mesh->vertices, {3, 0, -7}, glm::quat(1, 0, 0, 0), &bounds));
         state.PauseTiming();
         car.mesh->vertices = car.original;
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DentPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DentEveryVertex)->Unit(benchmark::kMicrosecond);
 
 // The mesh's own bounds pass, which every collision that moves a vertex runs once.
 void BM_RecalculateBounds(benchmark::State& state) {
@@ -133,7 +157,7 @@ public:
         ConsoleReporter::Finalize();
         auto plain = seconds_.find("BM_PlainPass");
         if (plain == seconds_.end() || plain->second <= 0.0) return;
-        for (const char* name : {"BM_Collision", "BM_DentPass", "BM_RecalculateBounds"}) {
+        for (const char* name : {"BM_Collision", "BM_DentPass", "BM_DentEveryVertex", "BM_RecalculateBounds"}) {
             auto it = seconds_.find(name);
             if (it != seconds_.end())
                 std::printf("%s / plain pass: %.2f%s\n", name + 3, it->second / plain->second,

@@ -46,9 +46,9 @@ void CityBlock::describe(Builder<CityBlock>& t) {
     t.field("buildings", &CityBlock::buildings)
         .field("walls", &CityBlock::walls)
         .field("windows", &CityBlock::windows)
-        .field("floorHeight", &CityBlock::floorHeight)
-        .field("windowHeight", &CityBlock::windowHeight)
-        .field("groundFloor", &CityBlock::groundFloor);
+        .field("floorHeight", &CityBlock::floorHeight, 1, 1000)
+        .field("windowHeight", &CityBlock::windowHeight, 0, 1000)
+        .field("groundFloor", &CityBlock::groundFloor, 0, 1e4);
 }
 
 void CityBlock::onCreate() {
@@ -68,9 +68,13 @@ std::shared_ptr<Mesh> CityBlock::windowMesh() const {
     auto m = std::make_shared<Mesh>();
     // Bands stand 4 cm proud of the wall so they never flicker against it.
     for (const CityBuilding& b : buildings) {
-        float top = b.position.y + b.size.y - 1.0f;
-        for (float y = b.position.y + groundFloor; y + windowHeight <= top; y += floorHeight)
+        const float top = b.position.y + b.size.y - 1.0f;
+        for (float y = b.position.y + groundFloor; y + windowHeight <= top; y += floorHeight) {
             sides(*m, b.position, b.size * 0.5f, y, y + windowHeight, 0.04f, false);
+            // Far from the origin a float cannot tell one floor from the next (at 4e9 m its step is 512 m): the
+            // bands would all land on this one and never reach the top, so they stop here.
+            if (!(y + floorHeight > y)) break;
+        }
     }
     return finish(m, object().name() + " windows");
 }

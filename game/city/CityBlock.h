@@ -17,10 +17,11 @@ class MeshFilter;
 
 struct CityBuilding {
     glm::vec3 position{0.0f};  // centre of the footprint at street level, in the block's axes, m
-    glm::vec3 size{10.0f};     // width, height, depth, m
+    glm::vec3 size{10.0f};     // width, height, depth, m: 0 to 10 km
     std::int32_t paint = 0;    // which of the block's wall meshes it joins
     static void describe(Builder<CityBuilding>& t) {
-        t.field("position", &CityBuilding::position).field("size", &CityBuilding::size).field("paint", &CityBuilding::paint);
+        // The bands of windows grow with the height: a size past any building is refused, not drawn.
+        t.field("position", &CityBuilding::position).field("size", &CityBuilding::size, 0, 1e4).field("paint", &CityBuilding::paint);
     }
 };
 
@@ -30,9 +31,9 @@ public:
     std::vector<CityBuilding> buildings;
     std::vector<Ref<MeshFilter>> walls;  // entry i draws the buildings of paint i
     Ref<MeshFilter> windows;             // every building's window bands
-    float floorHeight = 3.2f;            // m from one band to the next
-    float windowHeight = 1.4f;           // m, height of a band
-    float groundFloor = 4.0f;            // m of shop front below the first band
+    float floorHeight = 3.2f;            // m from one band to the next: 1 to 1000
+    float windowHeight = 1.4f;           // m, height of a band: 0 to 1000
+    float groundFloor = 4.0f;            // m of shop front below the first band: 0 to 10 km
 
     static void describe(Builder<CityBlock>& t);
 

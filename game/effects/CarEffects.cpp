@@ -58,6 +58,7 @@ void CarEffects::onStart() {
 
     // mesh() gives each filter its own copy here, so this car's dents never reach another car.
     originalMeshData_.assign(meshfilters_.size(), {});
+    dentIndexes_.assign(meshfilters_.size(), {});
     for (std::size_t i = 0; i < meshfilters_.size(); ++i)
         if (MeshFilter* m = meshfilters_[i].get())
             if (const auto& mesh = m->mesh()) originalMeshData_[i].permaVerts = mesh->vertices;
@@ -141,15 +142,20 @@ void CarEffects::OnMeshForce(glm::vec3 originPos, float force) {
     dent.carPosition = car.position();
     dent.carRotation = car.rotation();
     dent.carScale = car.localScale();
-    for (const Ref<MeshFilter>& filter : meshfilters_) {
-        MeshFilter* m = filter.get();
+    for (std::size_t i = 0; i < meshfilters_.size(); ++i) {
+        MeshFilter* m = meshfilters_[i].get();
         if (!m) continue;
-        Mesh* mesh = m->mesh().get();
+        const std::shared_ptr<Mesh>& mesh = m->mesh();
         if (!mesh) continue;
         // Bounds once per mesh and collision; normals wait for the repair.
         const Transform& at = m->transform();
+        DentIndex& index = dentIndexes_[i];
+        index.prepare(mesh);
         Bounds after;
-        if (dent.apply(mesh->vertices, at.position(), at.rotation(), &after) > 0) mesh->setBounds(after);
+        if (dent.apply(mesh->vertices, at.position(), at.rotation(), index, &after) > 0) {
+            mesh->setBounds(after);
+            index.sync(*mesh);
+        }
     }
 }
 
@@ -168,6 +174,8 @@ void CarEffects::Repair() {
         mesh->vertices = originalMeshData_[i].permaVerts;
         mesh->recalculateNormals();
         mesh->recalculateBounds();
+        // The index follows now, so the next crash does not pay for it.
+        if (i < dentIndexes_.size() && dentIndexes_[i].blocks() > 0) dentIndexes_[i].prepare(m->mesh());
     }
 }
 

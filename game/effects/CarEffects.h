@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/effects/DentIndex.h"
 
 namespace sk {
 
@@ -69,6 +70,7 @@ private:
     std::vector<Ref<MeshFilter>> meshfilters_;
     float sqrDemRange_ = 0.25f;
     std::vector<permaVertsColl> originalMeshData_;
+    std::vector<DentIndex> dentIndexes_;  // one per deformable mesh, built at its first dent
     int repairs_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "game/effects/MeshDent.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/render/PackedBounds.h"
@@ -54,35 +56,113 @@ bool push(glm::vec3& vertex, const Frame& f) {
     return true;
 }
 
-}  // namespace
+// Pushes the vertices named in `which` (they passed the quick test) and returns how many moved. Four at a time
+// where the processor allows, by the same operations in the same order as push(), so to the same bits; a lane
+// that has no direction (push()'s own fallback) and a turning blend go through push() itself.
+std::size_t pushAll(glm::vec3* v, const std::uint32_t* which, std::size_t count, const Frame& f) {
+    std::size_t moved = 0, c = 0;
+#if defined(__SSE__)
+    if (f.dirBlend <= 0.0f || f.dirBlend >= 1.0f) {
+        const bool toAxis = !(f.dirBlend <= 0.0f);
+        const glm::mat3 &m = f.toWorld, &r = f.toCar;
+        const __m128 w00 = _mm_set1_ps(m[0][0]), w10 = _mm_set1_ps(m[1][0]), w20 = _mm_set1_ps(m[2][0]);
+        const __m128 w01 = _mm_set1_ps(m[0][1]), w11 = _mm_set1_ps(m[1][1]), w21 = _mm_set1_ps(m[2][1]);
+        const __m128 w02 = _mm_set1_ps(m[0][2]), w12 = _mm_set1_ps(m[1][2]), w22 = _mm_set1_ps(m[2][2]);
+        const __m128 r00 = _mm_set1_ps(r[0][0]), r10 = _mm_set1_ps(r[1][0]), r20 = _mm_set1_ps(r[2][0]);
+        const __m128 r01 = _mm_set1_ps(r[0][1]), r11 = _mm_set1_ps(r[1][1]), r21 = _mm_set1_ps(r[2][1]);
+        const __m128 r02 = _mm_set1_ps(r[0][2]), r12 = _mm_set1_ps(r[1][2]), r22 = _mm_set1_ps(r[2][2]);
+        const __m128 px = _mm_set1_ps(f.meshPosition.x), py = _mm_set1_ps(f.meshPosition.y), pz = _mm_set1_ps(f.meshPosition.z);
+        const __m128 ox = _mm_set1_ps(f.origin.x), oy = _mm_set1_ps(f.origin.y), oz = _mm_set1_ps(f.origin.z);
+        const __m128 cx = _mm_set1_ps(f.carPosition.x), cz = _mm_set1_ps(f.carPosition.z);
+        const __m128 range = _mm_set1_ps(f.sqrRange), inv = _mm_set1_ps(f.invSqrRange);
+        const __m128 strength = _mm_set1_ps(f.strength), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+        const __m128 tiny = _mm_set1_ps(1e-10f);
+        for (; c + 4 <= count; c += 4) {
+            const glm::vec3 &a = v[which[c]], &b = v[which[c + 1]], &e = v[which[c + 2]], &g = v[which[c + 3]];
+            const __m128 x = _mm_setr_ps(a.x, b.x, e.x, g.x), y = _mm_setr_ps(a.y, b.y, e.y, g.y),
+                         z = _mm_setr_ps(a.z, b.z, e.z, g.z);
+            const __m128 wx = _mm_add_ps(px, _mm_add_ps(_mm_add_ps(_mm_mul_ps(w00, x), _mm_mul_ps(w10, y)), _mm_mul_ps(w20, z)));
+            const __m128 wy = _mm_add_ps(py, _mm_add_ps(_mm_add_ps(_mm_mul_ps(w01, x), _mm_mul_ps(w11, y)), _mm_mul_ps(w21, z)));
+            const __m128 wz = _mm_add_ps(pz, _mm_add_ps(_mm_add_ps(_mm_mul_ps(w02, x), _mm_mul_ps(w12, y)), _mm_mul_ps(w22, z)));
+            const __m128 dx = _mm_sub_ps(wx, ox), dy = _mm_sub_ps(wy, oy), dz = _mm_sub_ps(wz, oz);
+            const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+            const int within = _mm_movemask_ps(_mm_cmplt_ps(d2, range));
+            if (!within) continue;
+            // clamp01 of a number: max then min give the same for everything but a NaN, which d2 < range excludes.
+            const __m128 falloff = _mm_sub_ps(one, _mm_min_ps(_mm_max_ps(_mm_mul_ps(d2, inv), zero), one));
+            const __m128 ax = _mm_sub_ps(cx, wx), az = _mm_sub_ps(cz, wz);
+            const __m128 qx = toAxis ? ax : dx, qy = toAxis ? zero : dy, qz = toAxis ? az : dz;
+            const __m128 len2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(qx, qx), _mm_mul_ps(qy, qy)), _mm_mul_ps(qz, qz));
+            const int aimless = _mm_movemask_ps(_mm_cmple_ps(len2, tiny));
+            const __m128 k = _mm_div_ps(_mm_mul_ps(strength, falloff), _mm_sqrt_ps(len2));
+            const __m128 sx = _mm_mul_ps(k, qx), sy = _mm_mul_ps(k, qy), sz = _mm_mul_ps(k, qz);
+            alignas(16) float mx[4], my[4], mz[4];
+            _mm_store_ps(mx, _mm_add_ps(_mm_add_ps(_mm_mul_ps(r00, sx), _mm_mul_ps(r10, sy)), _mm_mul_ps(r20, sz)));
+            _mm_store_ps(my, _mm_add_ps(_mm_add_ps(_mm_mul_ps(r01, sx), _mm_mul_ps(r11, sy)), _mm_mul_ps(r21, sz)));
+            _mm_store_ps(mz, _mm_add_ps(_mm_add_ps(_mm_mul_ps(r02, sx), _mm_mul_ps(r12, sy)), _mm_mul_ps(r22, sz)));
+            for (int j = 0; j < 4; ++j) {
+                if (!(within & (1 << j))) continue;
+                glm::vec3& p = v[which[c + static_cast<std::size_t>(j)]];
+                if (aimless & (1 << j)) {
+                    moved += push(p, f);
+                    continue;
+                }
+                p.x += mx[j], p.y += my[j], p.z += mz[j];
+                ++moved;
+            }
+        }
+    }
+#endif
+    for (; c < count; ++c) moved += push(v[which[c]], f);
+    return moved;
+}
 
-std::size_t MeshDent::apply(std::vector<glm::vec3>& vertices, glm::vec3 meshPosition, glm::quat meshRotation,
-                             Bounds* bounds) const {
-    if (!(force > 0.0f) || !(sqrRange > 0.0f) || maxMoveDelta == 0.0f) return 0;
-    Frame f;
+// What the quick test needs: the impact point in the mesh's own (scaled) axes and the padded squared range.
+struct Quick {
+    glm::vec3 k, s;
+    float loose;
+};
+
+// The frame and the quick test of one dent on one mesh; false when the dent moves nothing.
+bool setUp(const MeshDent& dent, glm::vec3 meshPosition, glm::quat meshRotation, Frame& f, Quick& q) {
+    const glm::vec3 origin = dent.origin, carScale = dent.carScale;
+    const float sqrRange = dent.sqrRange;
+    if (!(dent.force > 0.0f) || !(sqrRange > 0.0f) || dent.maxMoveDelta == 0.0f) return false;
     glm::mat3 scale(1.0f);
     scale[0][0] = carScale.x;
     scale[1][1] = carScale.y;
     scale[2][2] = carScale.z;
     f.toWorld = glm::mat3_cast(meshRotation) * scale;
     f.meshPosition = meshPosition;
-    f.toCar = glm::mat3_cast(glm::inverse(carRotation));
+    f.toCar = glm::mat3_cast(glm::inverse(dent.carRotation));
     f.origin = origin;
-    f.carPosition = carPosition;
+    f.carPosition = dent.carPosition;
     f.sqrRange = sqrRange;
     f.invSqrRange = 1.0f / sqrRange;
-    f.strength = force * maxMoveDelta;
-    f.dirBlend = dirBlend;
+    f.strength = dent.force * dent.maxMoveDelta;
+    f.dirBlend = dent.dirBlend;
 
     // Rotation keeps lengths, so |R(v*s) + p - o| = |v*s - R^-1(o - p)|: the quick test needs no rotation per
     // vertex. Its threshold is padded by far more than the rounding between the two forms; the few vertices that
     // pass it get the exact world-space test.
-    const glm::vec3 k = glm::inverse(meshRotation) * (origin - meshPosition);
+    q.k = glm::inverse(meshRotation) * (origin - meshPosition);
     const float range = std::sqrt(sqrRange);
     const float slack =
-        1e-5f * (1.0f + glm::length(meshPosition) + glm::length(origin) + 2.0f * glm::length(k) + 2.0f * range);
-    const float loose = (range + slack) * (range + slack);
-    const glm::vec3 s = carScale;
+        1e-5f * (1.0f + glm::length(meshPosition) + glm::length(origin) + 2.0f * glm::length(q.k) + 2.0f * range);
+    q.loose = (range + slack) * (range + slack);
+    q.s = carScale;
+    return true;
+}
+
+}  // namespace
+
+std::size_t MeshDent::apply(std::vector<glm::vec3>& vertices, glm::vec3 meshPosition, glm::quat meshRotation,
+                             Bounds* bounds) const {
+    Frame f;
+    Quick q;
+    if (!setUp(*this, meshPosition, meshRotation, f, q)) return 0;
+    const glm::vec3 k = q.k, s = q.s;
+    const float loose = q.loose;
 
     std::size_t moved = 0;
     glm::vec3* v = vertices.data();
@@ -136,6 +216,65 @@ std::size_t MeshDent::apply(std::vector<glm::vec3>& vertices, glm::vec3 meshPosi
         grow(v[i]);
     }
     if (bounds && n > 0) {
+        bounds->center = (lo + hi) * 0.5f;
+        bounds->extents = (hi - lo) * 0.5f;
+    }
+    return moved;
+}
+
+std::size_t MeshDent::apply(std::vector<glm::vec3>& vertices, glm::vec3 meshPosition, glm::quat meshRotation,
+                             DentIndex& index, Bounds* bounds) const {
+    Frame f;
+    Quick q;
+    if (!setUp(*this, meshPosition, meshRotation, f, q)) return 0;
+    const glm::vec3 k = q.k, s = q.s;
+    const float loose = q.loose;
+    // Past what a box test can say (a scale or an impact point without a number): every vertex, as before.
+    if (!std::isfinite(loose) || !std::isfinite(k.x + k.y + k.z) || !std::isfinite(s.x + s.y + s.z)) {
+        const std::size_t moved = apply(vertices, meshPosition, meshRotation, bounds);
+        if (moved > 0) index.refresh(vertices);
+        return moved;
+    }
+
+    // A box's nearest point to the impact, worked out as the vertex test works out a vertex: rounding keeps the
+    // order of numbers, so no vertex in the box can come out nearer than this, and the skip is exact.
+    auto reaches = [&](const glm::vec3& lo, const glm::vec3& hi) {
+        float e[3];
+        for (int a = 0; a < 3; ++a) {
+            const float p = lo[a] * s[a] - k[a], r = hi[a] * s[a] - k[a];
+            const float l = std::min(p, r), h = std::max(p, r);
+            e[a] = l > 0.0f ? l : h < 0.0f ? h : 0.0f;
+        }
+        return e[0] * e[0] + e[1] * e[1] + e[2] * e[2] < loose;
+    };
+    std::size_t moved = 0;
+    glm::vec3* v = vertices.data();
+    for (std::size_t g = 0; g < index.groups(); ++g) {
+        if (!reaches(index.groupLo(g), index.groupHi(g))) continue;
+        bool refit = false;
+        for (std::size_t b = index.firstBlock(g); b < index.endBlock(g); ++b) {
+            if (!reaches(index.blockLo(b), index.blockHi(b))) continue;
+            // The block's vertices within reach, listed without a branch each, then pushed together.
+            std::uint32_t which[DentIndex::kBlock];
+            std::size_t count = 0;
+            for (const std::uint32_t* i = index.begin(b); i != index.end(b); ++i) {
+                const glm::vec3& x = v[*i];
+                const float ex = x.x * s.x - k.x, ey = x.y * s.y - k.y, ez = x.z * s.z - k.z;
+                which[count] = *i;
+                count += ex * ex + ey * ey + ez * ez < loose;
+            }
+            const std::size_t movedHere = count > 0 ? pushAll(v, which, count, f) : 0;
+            if (movedHere > 0) {
+                index.refitBlock(b, vertices);
+                refit = true;
+            }
+            moved += movedHere;
+        }
+        if (refit) index.refitGroup(g);
+    }
+    if (bounds && moved > 0) {
+        glm::vec3 lo, hi;
+        index.fold(lo, hi);
         bounds->center = (lo + hi) * 0.5f;
         bounds->extents = (hi - lo) * 0.5f;
     }

@@ -5,8 +5,10 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/Mesh.h"
 #include <glm/gtc/quaternion.hpp>
+
+#include "engine/render/Mesh.h"
+#include "game/effects/DentIndex.h"
 
 namespace sk {
 
@@ -27,6 +29,10 @@ struct MeshDent {
     // When `bounds` is given it receives the bounds of the dented vertices, gathered in the same pass.
     std::size_t apply(std::vector<glm::vec3>& vertices, glm::vec3 meshPosition, glm::quat meshRotation,
                       Bounds* bounds = nullptr) const;
+    // The same dent through the mesh's index (prepared for these vertices): only the blocks within reach are
+    // visited, and `bounds`, when something moved, is folded from the blocks' boxes. The index's boxes follow.
+    std::size_t apply(std::vector<glm::vec3>& vertices, glm::vec3 meshPosition, glm::quat meshRotation,
+                      DentIndex& index, Bounds* bounds = nullptr) const;
 };
 
 }  // namespace sk

@@ -143,6 +143,76 @@ TEST(Deformation, TheQuickTestAgreesWithWorldDistances) {
     EXPECT_GT(outside, 1000);
 }
 
+// Collisions go through the mesh's index, which visits only the blocks within reach and pushes four vertices at a
+// time. Dent after dent on the same body, it must move the same vertices to the same bits as the pass that tries
+// every vertex, and give the same bounds; scales include a mirrored and a flattened axis, blends both ends and a
+// turning one.
+TEST(Deformation, TheIndexedPassMatchesTheFullPassBitForBit) {
+    Random random(7);
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        std::vector<glm::vec3> shell(700 + static_cast<std::size_t>(trial) * 37);  // not a whole number of blocks
+        for (auto& v : shell) v = random.insideUnitSphere() * glm::vec3(0.9f, 0.5f, 2.1f);
+        const glm::vec3 scales[] = {{1, 1, 1}, {1.5f, 0.7f, 1.2f}, {-1, 1, 1}, {1, 0, 1}};
+        const float blends[] = {0.0f, 1.0f, 0.4f};
+        MeshDent dent;
+        dent.carPosition = {random.range(-50.0f, 50.0f), 0.0f, random.range(-50.0f, 50.0f)};
+        dent.carRotation = eulerToQuat({0.0f, random.range(-180.0f, 180.0f), random.range(-10.0f, 10.0f)});
+        dent.carScale = scales[trial % 4];
+        dent.dirBlend = blends[trial % 3];
+        dent.sqrRange = random.range(0.05f, 0.6f);
+        const glm::vec3 meshPosition = dent.carPosition + dent.carRotation * glm::vec3(0.0f, 0.4f, 0.0f);
+        auto mesh = meshOf(shell);
+        std::vector<glm::vec3> full = shell;
+        DentIndex index;
+        index.prepare(mesh);
+        for (int hit = 0; hit < 6; ++hit) {
+            dent.force = random.range(0.1f, 1.0f);
+            // At a vertex (so a vertex with no way "away" comes up) or near the surface.
+            const glm::vec3 at = hit == 0 ? mesh->vertices[5] : random.insideUnitSphere() * glm::vec3(0.9f, 0.5f, 2.1f);
+            dent.origin = meshPosition + dent.carRotation * (at * dent.carScale);
+            Bounds byIndex, byAll;
+            const std::size_t a = dent.apply(mesh->vertices, meshPosition, dent.carRotation, index, &byIndex);
+            const std::size_t b = dent.apply(full, meshPosition, dent.carRotation, &byAll);
+            ASSERT_EQ(a, b) << "hit " << hit;
+            ASSERT_EQ(mesh->vertices, full) << "hit " << hit;
+            if (a > 0) {
+                mesh->setBounds(byIndex);
+                index.sync(*mesh);
+                EXPECT_EQ(byIndex.min(), byAll.min());
+                EXPECT_EQ(byIndex.max(), byAll.max());
+            }
+        }
+    }
+}
+
+// The index is the car's own: vertices moved by other code (with the mesh marked changed), a repair, or another
+// mesh put on the filter must not leave it denting where the vertices used to be.
+TEST(Deformation, TheIndexFollowsEditsMadeElsewhere) {
+    std::vector<glm::vec3> line;
+    for (int i = 0; i < 300; ++i) line.push_back({0.01f * static_cast<float>(i), 0.0f, 0.0f});
+    Rig rig;
+    DentCar c = makeCar(rig, meshOf(line));
+    rig.frames(1);
+    c.fx->OnMeshForce({0.0f, 0.0f, 0.0f}, 1.0f);  // builds the index round the first vertices
+    ASSERT_NE(c.mesh().vertices[1], line[1]);
+
+    c.mesh().vertices[299] = {0, 0, 5};  // far from where its block was
+    c.mesh().markChanged();
+    c.fx->OnMeshForce({0, 0, 5.01f}, 1.0f);
+    EXPECT_NE(c.mesh().vertices[299], glm::vec3(0, 0, 5)) << "the moved vertex is found where it is now";
+
+    c.fx->Repair();
+    c.fx->OnMeshForce({2.99f, 0, 0.01f}, 1.0f);
+    EXPECT_NE(c.mesh().vertices[299], line[299]) << "after a repair the vertex is back at the end of the line";
+
+    std::vector<glm::vec3> other = line;
+    for (auto& v : other) v.y = 3.0f;
+    c.body->setSharedMesh(meshOf(other));  // the same number of vertices, somewhere else
+    c.fx->OnMeshForce({0, 3, 0.01f}, 1.0f);
+    EXPECT_NE(c.mesh().vertices[0], other[0]) << "a new mesh gets an index of its own";
+}
+
 TEST(Deformation, BoundsFollowTheDentButNormalsWaitForRepair) {
     Rig rig;
     DentCar c = makeCar(rig, meshOf({{-1, 0, 2}, {1, 0, 2}, {0, 1, 2}}, {0, 1, 2}));

@@ -4,7 +4,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "tests/effects/EffectsFixture.h"
+#include "engine/core/DataError.h"
 #include "engine/core/Time.h"
+#include "engine/io/SceneBuilder.h"
 #include "engine/math/Math.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -182,6 +184,51 @@ TEST(CityBlock, WindowBandsByHeight) {
     const Mesh& w = *b.windows->sharedMesh();
     EXPECT_EQ(w.indices.size(), (5u + 2u) * 4u * 6u);
     EXPECT_GT(w.bounds().size().x, 8.0f) << "bands stand proud of the wall";
+}
+
+// A building lifted absurdly far up (a damaged scene file) is kept, but its bands cannot climb past a float's
+// step there: it gets no more bands than the same building at street level, instead of piling them up without end.
+TEST(CityBlock, AFarBuildingHasNoMoreBandsThanANearOne) {
+    for (float y : {4.3e9f, -4.3e9f, 3e38f}) {
+        SCOPED_TRACE(y);
+        Rig rig;
+        Block b(rig);
+        b.cb->buildings = {{{-5, y, 0}, {8, 20, 6}, 0}};
+        b.cb->onCreate();
+        const Mesh& w = *b.windows->sharedMesh();
+        EXPECT_GT(w.indices.size(), 0u);
+        EXPECT_LE(w.indices.size(), 5u * 4u * 6u) << "the five bands of the 20 m building at most";
+        EXPECT_EQ(b.walls[0]->sharedMesh()->indices.size(), 5u * 6u) << "the walls are drawn as usual";
+    }
+}
+
+// What makes the bands many (a height, a floor's height) is checked when the scene loads, with the field's place.
+TEST(CityBlock, SizesNoBuildingHasAreRefusedAtLoad) {
+    const struct {
+        const char* fields;
+        const char* message;
+    } rows[] = {
+        {R"("buildings":[{"size":[8,4.3e9,6]}])", "/components/0/buildings/0/size/1: expected a number from 0 to 10000"},
+        {R"("buildings":[{"size":[-8,20,6]}])", "/components/0/buildings/0/size/0: expected a number from 0 to 10000"},
+        {R"("floorHeight":0)", "/components/0/floorHeight: expected a number from 1 to 1000"},
+        {R"("windowHeight":-1)", "/components/0/windowHeight: expected a number from 0 to 1000"},
+        {R"("groundFloor":1e9)", "/components/0/groundFloor: expected a number from 0 to 10000"},
+    };
+    Rig rig;  // the game's types
+    auto scene = [](const std::string& fields) {
+        return nlohmann::json::parse(R"({"objects":[{"name":"Block","components":[{"type":"CityBlock",)" + fields + "}]}]}");
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.fields);
+        try {
+            buildScene(scene(r.fields), "city.json", "City", 0);
+            ADD_FAILURE() << "loaded";
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("city.json: /objects/0") + r.message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_NO_THROW(buildScene(scene(R"("buildings":[{"position":[0,4.3e9,0]}])"), "city.json", "City", 0))
+        << "a position far away is the scene's own business";
 }
 
 }  // namespace
