@@ -137,6 +137,18 @@ void BM_DentEveryVertex(benchmark::State& state) {
 }
 BENCHMARK(BM_DentEveryVertex)->Unit(benchmark::kMicrosecond);
 
+// What a mesh's first dent pays once on top: sorting its vertices into the index.
+void BM_DentIndexBuild(benchmark::State& state) {
+    Car car;
+    const std::shared_ptr<Mesh> mesh = car.fx->meshfilters()[0]->mesh();
+    for (auto _ : state) {
+        DentIndex index;
+        index.prepare(mesh);
+        benchmark::DoNotOptimize(index.blocks());
+    }
+}
+BENCHMARK(BM_DentIndexBuild)->Unit(benchmark::kMicrosecond);
+
 // The mesh's own bounds pass, which every collision that moves a vertex runs once.
 void BM_RecalculateBounds(benchmark::State& state) {
     Car car;
@@ -157,7 +169,7 @@ public:
         ConsoleReporter::Finalize();
         auto plain = seconds_.find("BM_PlainPass");
         if (plain == seconds_.end() || plain->second <= 0.0) return;
-        for (const char* name : {"BM_Collision", "BM_DentPass", "BM_DentEveryVertex", "BM_RecalculateBounds"}) {
+        for (const char* name : {"BM_Collision", "BM_DentPass", "BM_DentEveryVertex", "BM_DentIndexBuild", "BM_RecalculateBounds"}) {
             auto it = seconds_.find(name);
             if (it != seconds_.end())
                 std::printf("%s / plain pass: %.2f%s\n", name + 3, it->second / plain->second,
