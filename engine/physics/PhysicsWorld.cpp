@@ -59,8 +59,17 @@ void eraseValue(std::vector<T>& v, const T& x) {
 
 }  // namespace
 
+// Bullet's default pools hold 4096 contact manifolds and collision algorithms, several megabytes touched page by page
+// at start; our scenes keep a few hundred pairs in contact, and past the pools Bullet takes memory from the heap.
+static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 struct PhysicsWorld::Bullet {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
