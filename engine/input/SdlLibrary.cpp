@@ -1,63 +1,29 @@
 // engine/input: SDL is opened on its first call, not when the program starts. Linked directly, SDL and the fifty
-// libraries it needs (X11, Wayland, sound servers) cost a headless run several milliseconds of loading before main;
-// a headless run never calls it. Each function below has SDL's own declaration (the compiler checks it against
-// SDL's headers) and forwards to the library opened on first use.
-#include <dlfcn.h>
-
-#include <string>
-#include <type_traits>
-
+// libraries it needs (X11, Wayland, sound servers) cost every run several milliseconds before main; a headless run
+// never calls it.
 #include <SDL.h>
+
+#include "engine/core/LazyLibrary.h"
 
 namespace {
 
-const char* const kSdlLibrary = "libSDL2-2.0.so.0";
-
-struct SdlLibrary {
-    void* handle = nullptr;
-    std::string error;
-    SdlLibrary() {
-        handle = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            error = std::string("SDL cannot be loaded: ") + (why ? why : kSdlLibrary);
-        }
-    }
-};
-
-SdlLibrary& library() {
-    static SdlLibrary lib;
+sk::LazyLibrary& sdl() {
+    static sk::LazyLibrary lib("libSDL2-2.0.so.0");
     return lib;
 }
 
-template <class F>
-F resolve(const char* name) {
-    void* h = library().handle;
-    return h ? reinterpret_cast<F>(dlsym(h, name)) : nullptr;
-}
-
-// What a call returns when SDL is missing: start-up calls fail (SDL_Init's -1), the rest do nothing.
-template <class R>
-R missing() {
-    if constexpr (std::is_void_v<R>) return;
-    else return R{};
-}
-template <>
-int missing<int>() { return -1; }
+// Without the library, start-up calls fail as SDL's do (SDL_Init's -1) and the rest do nothing.
+template <class R> R missing() { return sk::lazyMissing<R>(); }
+template <> int missing<int>() { return -1; }
 
 }  // namespace
 
-#define SK_SDL(ret, name, params, args)                                      \
-    extern "C" ret SDLCALL name params {                                     \
-        static const auto f = resolve<decltype(&::name)>(#name);             \
-        if (!f) return missing<ret>();                                       \
-        return f args;                                                       \
-    }
+#define SK_SDL(ret, name, params, args) SK_LAZY_FUNCTION(sdl(), SDLCALL, ret, name, params, args, missing<ret>())
 
-// SDL_GetError must answer even when the library is missing: it says why.
+// SDL_GetError answers even when the library is missing: it says why.
 extern "C" const char* SDLCALL SDL_GetError(void) {
-    static const auto f = resolve<decltype(&::SDL_GetError)>("SDL_GetError");
-    return f ? f() : library().error.c_str();
+    static const auto f = sdl().find<decltype(&::SDL_GetError)>("SDL_GetError");
+    return f ? f() : sdl().error().c_str();
 }
 
 SK_SDL(SDL_Window *, SDL_CreateWindow, (const char *title, int x, int y, int w, int h, Uint32 flags), (title, x, y, w, h, flags))
