@@ -5,7 +5,7 @@
                                       car slides round the drift arena, in a 1280x720 window on a virtual display
                                       (Xvfb) with Mesa's software GL on 4 threads, uncapped (--max-fps 0);
                                       with --adaptive also capped at 60 with the adaptive render scale at work
-  headless game s per wall s          the whole process on one core (taskset -c 0) for every car: start, load,
+  headless game s per wall s          the whole process on one core (taskset -c 0, or --core N) for every car: start, load,
                                       600 s of sliding in the arena at 60 frames per second, quit
   start to first drawn frame          window: from starting the program to the reply after its first frame
   start to first driver reply         headless: from starting the program to the reply to {"do":"time"}
@@ -14,6 +14,7 @@
 
 Usage: bench/figures.py [--build DIR] [--rounds N] [--skip-window] [--skip-headless] [--adaptive] [--cars 0,8]
                         [--scene NAME]  (default: the drift arena; e.g. --scene Game for the city)
+                        [--core N]  (the core the headless runs are pinned to; default 0)
 Needs Xvfb (the window figures are skipped without it) and a Release build of the game and its benchmarks.
 """
 import argparse
@@ -94,10 +95,13 @@ def run_replies(cmd, lines, env=None, timeout=300):
     return replies, p.stderr, wall
 
 
-def first_reply_seconds(cmd, first, env=None):
-    """From starting the program to reading its first reply line."""
+def first_reply_seconds(cmd, first, env=None, core=None):
+    """From starting the program to reading its first reply line; pinned to one core when given (without starting
+    taskset first, whose own start would count)."""
+    pin = (lambda: os.sched_setaffinity(0, {core})) if core is not None else None
     t0 = time.perf_counter()
-    p = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
+    p = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env,
+                         preexec_fn=pin)
     p.stdin.write(json.dumps(first) + "\n")
     p.stdin.flush()
     line = p.stdout.readline()
@@ -112,6 +116,7 @@ def first_reply_seconds(cmd, first, env=None):
 
 OLD_CLI = False  # a build from before --quality and --max-fps: Medium only, capped at 60
 SCENE = "Drift"  # where the frame rates and the headless rates are measured (--scene)
+CORE = 0  # the core the headless runs are pinned to (--core)
 
 
 def frame_rate(game, display, quality, max_fps, seconds=12.0, memory=False):
@@ -133,7 +138,7 @@ def frame_rate(game, display, quality, max_fps, seconds=12.0, memory=False):
 
 
 def headless_rate(game, car, game_seconds=600.0):
-    cmd = ["taskset", "-c", "0", game, "--headless", "--script", "-", "--prefs", ":memory:", "--scene", SCENE,
+    cmd = ["taskset", "-c", str(CORE), game, "--headless", "--script", "-", "--prefs", ":memory:", "--scene", SCENE,
            "--car", str(car)]
     lines = DRIVE + [{"do": "seconds", "t": game_seconds}, {"do": "quit"}]
     _, _, wall = run_replies(cmd, lines)
@@ -153,11 +158,13 @@ def main():
     ap.add_argument("--adaptive", action="store_true", help="also the frame rate capped at 60 with the adaptive scale")
     ap.add_argument("--cars", default="0,1,2,3,4,5,6,7,8,9")
     ap.add_argument("--scene", default="Drift", help="the scene driven for the frame rates and headless rates")
+    ap.add_argument("--core", type=int, default=0, help="the core the headless runs are pinned to")
     ap.add_argument("--old-cli", action="store_true", help="a build without --quality and --max-fps (Medium only)")
     a = ap.parse_args()
-    global OLD_CLI, SCENE
+    global OLD_CLI, SCENE, CORE
     OLD_CLI = a.old_cli
     SCENE = a.scene
+    CORE = a.core
     game = os.path.join(a.build, "app", "skidline")
     if not os.path.exists(game):
         sys.exit(f"figures: no game at {game}; build it first")
@@ -167,7 +174,8 @@ def main():
         for car in [int(c) for c in a.cars.split(",")]:
             r = median([headless_rate(game, car) for _ in range(a.rounds)])
             rows.append((f"headless {SCENE}, car {car}, game s per wall s (one core)", f"{r:.0f}", ">= 2000"))
-        t = median([first_reply_seconds([game, "--headless", "--script", "-", "--prefs", ":memory:"], {"do": "time"})
+        t = median([first_reply_seconds([game, "--headless", "--script", "-", "--prefs", ":memory:"], {"do": "time"},
+                                        core=CORE)
                     for _ in range(max(a.rounds, 5))])
         rows.append(("start to first driver reply, headless, s", f"{t:.3f}", "<= 0.03"))
 

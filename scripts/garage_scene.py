@@ -86,15 +86,16 @@ def meshes_only(node):
 
 
 def dump(v, indent=0):
-    """JSON with whatever fits in a line kept on one line."""
-    flat = json.dumps(v)
-    if len(flat) + indent <= 116 or not isinstance(v, (dict, list)) or not v:
-        return flat
-    pad = " " * (indent + 2)
-    if isinstance(v, dict):
-        items = [pad + json.dumps(k) + ": " + dump(x, indent + 2) for k, x in v.items()]
-        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
-    return "[\n" + ",\n".join(pad + dump(x, indent + 2) for x in v) + "\n" + " " * indent + "]"
+    """JSON with one object of the scene a line, each line without spaces: the game parses this file before its first
+    reply, so every byte counts, and a line per object still reads and diffs well."""
+    flat = lambda x: json.dumps(x, separators=(",", ":"))
+    if isinstance(v, dict) and isinstance(v.get("objects", v.get("children")), list) and v.get("objects", v.get("children")):
+        key = "objects" if "objects" in v else "children"
+        head = ",".join(flat(k) + ":" + flat(x) for k, x in v.items() if k != key)
+        pad = " " * (indent + 1)
+        kids = ",\n".join(pad + dump(x, indent + 1) for x in v[key])
+        return "{" + head + ("," if head else "") + flat(key) + ":[\n" + kids + "\n" + " " * indent + "]}"
+    return flat(v)
 
 
 def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):

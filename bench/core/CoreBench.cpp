@@ -55,6 +55,29 @@ void BM_ComponentInParent(benchmark::State& state) {
 }
 BENCHMARK(BM_ComponentInParent);
 
+// Reading a wheel's world pose five levels down, as the car's components do many times a frame: the first argument
+// says whether the car moves between reads (every read composes the chain again) or stands (the pose is remembered).
+void BM_WorldPoseFiveLevelsDown(benchmark::State& state) {
+    registerAllTypes();
+    Engine engine;
+    Object* o = nullptr;
+    for (int level = 0; level < 5; ++level) {
+        o = engine.createObject("Level", o);
+        o->transform().setLocalPosition({0.5f, 0.25f, 1.0f});
+        o->transform().setLocalEulerAngles({0, 10.0f * level, 0});
+    }
+    Object* root = engine.activeScene().roots().front();
+    const bool moving = state.range(0) != 0;
+    float x = 0;
+    for (auto _ : state) {
+        if (moving) root->transform().setLocalPosition({x += 1e-3f, 0, 0});
+        benchmark::DoNotOptimize(o->transform().position());
+        benchmark::DoNotOptimize(o->transform().rotation());
+        benchmark::DoNotOptimize(o->transform().inverseTransformPoint({1, 2, 3}));
+    }
+}
+BENCHMARK(BM_WorldPoseFiveLevelsDown)->Arg(0)->Arg(1);
+
 nlohmann::json bigScene(int objects) {
     nlohmann::json objs = nlohmann::json::array();
     // Groups of ten children under a parent, each with a transform and a component with a field.

@@ -76,6 +76,9 @@ public:
         return raw;
     }
     template <class T> T* system() const {
+        // Asked for many times a frame: the exact type first, the slow cast only for a base class.
+        for (auto& [type, s] : systems_)
+            if (type == typeid(T)) return static_cast<T*>(s.get());
         for (auto& [type, s] : systems_)
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;

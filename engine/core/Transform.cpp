@@ -33,12 +33,22 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 glm::mat4 Transform::localToWorld() const {
+    std::uint64_t stamp = worldChangeStamp();
+    if (stamp == toWorldStamp_) return toWorld_;
     glm::mat4 m = localMatrix();
     for (Transform* p = parent(); p; p = p->parent()) m = p->localMatrix() * m;
+    toWorld_ = m;
+    toWorldStamp_ = stamp;
     return m;
 }
 
-glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+glm::mat4 Transform::worldToLocal() const {
+    std::uint64_t stamp = worldChangeStamp();
+    if (stamp == toLocalStamp_) return toLocal_;
+    toLocal_ = glm::inverse(localToWorld());
+    toLocalStamp_ = stamp;
+    return toLocal_;
+}
 
 glm::vec3 Transform::position() const {
     Transform* p = parent();
@@ -46,8 +56,14 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
+    Transform* first = parent();
+    if (!first) return localRotation_;
+    std::uint64_t stamp = worldChangeStamp();
+    if (stamp == rotationStamp_) return rotation_;
     glm::quat q = localRotation_;
-    for (Transform* p = parent(); p; p = p->parent()) q = p->localRotation_ * q;
+    for (Transform* p = first; p; p = p->parent()) q = p->localRotation_ * q;
+    rotation_ = q;
+    rotationStamp_ = stamp;
     return q;
 }
 

@@ -79,8 +79,14 @@ public:
 
 private:
     inline static std::uint64_t stamps_ = 0;
+    static constexpr std::uint64_t kNever = ~std::uint64_t{0};
     Object& owner_;
     std::uint64_t stamp_ = 0;
+    // World matrices and rotation as last computed, valid while worldChangeStamp() is the stamp beside them: the
+    // car's components ask for the same poses many times a frame. Each is computed exactly as without the cache.
+    mutable std::uint64_t toWorldStamp_ = kNever, toLocalStamp_ = kNever, rotationStamp_ = kNever;
+    mutable glm::mat4 toWorld_{1.0f}, toLocal_{1.0f};
+    mutable glm::quat rotation_{1, 0, 0, 0};
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};

@@ -42,9 +42,14 @@ State& s() {
     return st;
 }
 
+// Whether a set of normalised key names holds a key; most frames no key is held, so most look-ups skip the name.
+bool holds(const std::set<std::string>& keys, std::string_view key) {
+    return !keys.empty() && keys.count(normaliseKeyName(key)) != 0;
+}
+
 bool anyDown(const std::vector<std::string>& keys) {
     for (const auto& k : keys)
-        if (s().down.count(normaliseKeyName(k))) return true;
+        if (holds(s().down, k)) return true;
     return false;
 }
 
@@ -102,9 +107,9 @@ float Input::getAxisRaw(std::string_view name) {
     return 0.0f;
 }
 
-bool Input::getKey(std::string_view key) { return s().down.count(normaliseKeyName(key)) != 0; }
-bool Input::getKeyDown(std::string_view key) { return s().pressedThisFrame.count(normaliseKeyName(key)) != 0; }
-bool Input::getKeyUp(std::string_view key) { return s().releasedThisFrame.count(normaliseKeyName(key)) != 0; }
+bool Input::getKey(std::string_view key) { return holds(s().down, key); }
+bool Input::getKeyDown(std::string_view key) { return holds(s().pressedThisFrame, key); }
+bool Input::getKeyUp(std::string_view key) { return holds(s().releasedThisFrame, key); }
 std::size_t Input::touchCount() { return s().touches.size(); }
 Touch Input::touch(std::size_t index) { return index < s().touches.size() ? s().touches[index] : Touch{}; }
 const std::vector<Touch>& Input::touches() { return s().touches; }

@@ -1,7 +1,6 @@
 #include "engine/io/JsonFile.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #include "engine/core/Asset.h"
 #include "engine/core/DataError.h"
@@ -76,11 +75,15 @@ nlohmann::json parseJsonText(std::string_view text, int maxDepth, bool comments)
 }
 
 nlohmann::json readJsonFile(const std::string& path, const std::string& displayName) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError(displayName, "", "the file cannot be opened");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
+    // One read of the whole file: the garage's scene is big enough that stream copies show at start.
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw DataError(displayName, "", "the file cannot be opened");
+    std::string text;
+    char buf[65536];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) throw DataError(displayName, "", "the file cannot be read");
     try {
         return parseJsonText(text, kMaxJsonDepth, /*comments=*/true);
     } catch (const JsonTextError& e) {

@@ -59,8 +59,17 @@ void eraseValue(std::vector<T>& v, const T& x) {
 
 }  // namespace
 
+// Bullet's default pools hold 4096 contact manifolds and collision algorithms, several megabytes touched page by page
+// at start; our scenes keep a few hundred pairs in contact, and past the pools Bullet takes memory from the heap.
+static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 struct PhysicsWorld::Bullet {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -766,6 +775,37 @@ struct QueryRay : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
+// The same as Bullet's world.rayTest with this callback: the objects whose boxes the ray's path crosses, each tested
+// as Bullet's walk of the tree would. One box query and a slab test per object found cost less than that walk, which
+// tests the ray against every node on its way.
+static void castRay(btCollisionWorld& world, const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray) {
+    struct Found : btBroadphaseAabbCallback {
+        std::vector<btBroadphaseProxy*>& out;
+        explicit Found(std::vector<btBroadphaseProxy*>& list) : out(list) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            out.push_back(const_cast<btBroadphaseProxy*>(proxy));
+            return true;
+        }
+    };
+    thread_local std::vector<btBroadphaseProxy*> found;
+    found.clear();
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    Found cb(found);
+    world.getBroadphase()->aabbTest(lo, hi, cb);
+    const btTransform fromT(btMatrix3x3::getIdentity(), from), toT(btMatrix3x3::getIdentity(), to);
+    for (btBroadphaseProxy* proxy : found) {
+        if (ray.m_closestHitFraction == btScalar(0)) return;
+        btScalar param = 1;
+        btVector3 normal;
+        if (!btRayAabb(from, to, proxy->m_aabbMin, proxy->m_aabbMax, param, normal)) continue;
+        if (!ray.needsCollision(proxy)) continue;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+    }
+}
+
 bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, RaycastHit& hit, bool hitTriggers) {
     hit = RaycastHit{};
     syncStructure();
@@ -774,7 +814,7 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, R
     if (!std::isfinite(maxDistance)) maxDistance = 1e6f;
     const btVector3 from = toBt(origin), to = toBt(origin + dir / len * maxDistance);
     QueryRay ray(from, to, hitTriggers);
-    bt_->world.rayTest(from, to, ray);
+    castRay(bt_->world, from, to, ray);
     if (!ray.hasHit()) return false;
     hit.point = toGlm(ray.m_hitPointWorld);
     btVector3 n = exactNormal(ray.m_collisionObject, ray.childIndex, ray.m_hitPointWorld, ray.m_hitNormalWorld);

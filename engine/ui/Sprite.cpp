@@ -70,15 +70,19 @@ std::shared_ptr<Texture> drawShape(const nlohmann::json& j, const std::string& f
     auto tex = std::make_shared<Texture>();
     tex->width = static_cast<int>(size.x);
     tex->height = static_cast<int>(size.y);
-    tex->rgba.resize(static_cast<std::size_t>(tex->width) * tex->height * 4);
-    glm::vec2 px(static_cast<float>(tex->width), static_cast<float>(tex->height));
-    for (int y = 0; y < tex->height; ++y)
-        for (int x = 0; x < tex->width; ++x) {
-            float a = shapeCoverage({x + 0.5f, y + 0.5f}, px, radius, border);
-            std::uint8_t* out = &tex->rgba[(static_cast<std::size_t>(y) * tex->width + x) * 4];
-            for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>(std::lround(c[k] * 255.0f));
-            out[3] = static_cast<std::uint8_t>(std::lround(a * c[3] * 255.0f));
-        }
+    // Checked now, painted at the first upload: a headless run never needs the pixels.
+    tex->painter = [radius, border, r = c[0], g = c[1], b = c[2], a = c[3]](Texture& t) {
+        const float c[4] = {r, g, b, a};
+        t.rgba.resize(static_cast<std::size_t>(t.width) * t.height * 4);
+        glm::vec2 px(static_cast<float>(t.width), static_cast<float>(t.height));
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x) {
+                float cover = shapeCoverage({x + 0.5f, y + 0.5f}, px, radius, border);
+                std::uint8_t* out = &t.rgba[(static_cast<std::size_t>(y) * t.width + x) * 4];
+                for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>(std::lround(c[k] * 255.0f));
+                out[3] = static_cast<std::uint8_t>(std::lround(cover * c[3] * 255.0f));
+            }
+    };
     return tex;
 }
 

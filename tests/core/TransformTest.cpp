@@ -115,5 +115,48 @@ TEST_F(EngineFixture, ChangeStampsGrowWithEverySetAndReachTheChildren) {
     EXPECT_EQ(c->transform().worldChangeStamp(), seen) << "the old parent no longer moves it";
 }
 
+// World poses are remembered between reads: every change above or at the object must show in the next read, and the
+// answer is the one composed afresh.
+TEST_F(EngineFixture, RememberedWorldPosesFollowEveryChange) {
+    Object* g = engine.createObject("G");
+    Object* p = engine.createObject("P", g);
+    Object* c = engine.createObject("C", p);
+    Object* other = engine.createObject("Other");
+    other->transform().setLocalPosition({0, 5, 0});
+    auto fresh = [&](Object* o) {
+        glm::mat4 m = o->transform().localMatrix();
+        glm::quat q = o->transform().localRotation();
+        for (Object* a = o->parent(); a; a = a->parent()) {
+            m = a->transform().localMatrix() * m;
+            q = a->transform().localRotation() * q;
+        }
+        return std::make_pair(m, q);
+    };
+    auto check = [&](const char* what) {
+        auto [m, q] = fresh(c);
+        EXPECT_EQ(c->transform().localToWorld(), m) << what;
+        EXPECT_EQ(c->transform().rotation(), q) << what;
+        EXPECT_EQ(c->transform().worldToLocal(), glm::inverse(m)) << what;
+        expectNear(c->transform().position(), glm::vec3(m[3]));
+    };
+    struct Step { const char* what; std::function<void()> act; } steps[] = {
+        {"grandparent moved", [&] { g->transform().setLocalPosition({1, 2, 3}); }},
+        {"grandparent turned", [&] { g->transform().setLocalEulerAngles({0, 45, 0}); }},
+        {"parent scaled", [&] { p->transform().setLocalScale({2, 1, 2}); }},
+        {"own rotation", [&] { c->transform().rotate({1, 0, 0}, 30.0f); }},
+        {"own world position", [&] { c->transform().setPosition({4, 0, 0}); }},
+        {"parent under another object", [&] { p->setParent(other, false); }},
+        {"the old grandparent moved", [&] { g->transform().setLocalPosition({9, 9, 9}); }},
+        {"the new grandparent turned", [&] { other->transform().setEulerAngles({10, 0, 0}); }},
+        {"own parent dropped", [&] { c->setParent(nullptr, false); }},
+    };
+    check("at first");
+    for (const auto& s : steps) {
+        s.act();
+        check(s.what);
+        check(s.what);  // read twice: the remembered answer
+    }
+}
+
 }  // namespace
 }  // namespace sk::test

@@ -130,6 +130,9 @@ TEST(SpriteFile, ShapesAreDrawnAndBadFilesNameTheirPointer) {
     auto ring = Assets::get<Sprite>("ring");
     ASSERT_NE(ring, nullptr);
     ASSERT_EQ(ring->texture->width, 32);
+    // The shape is painted at the first upload (or the first reader), not at load.
+    EXPECT_TRUE(ring->texture->rgba.empty());
+    ring->texture->ensurePixels();
     auto alpha = [&](int x, int y) { return ring->texture->rgba[(y * 32 + x) * 4 + 3]; };
     EXPECT_EQ(alpha(16, 16), 0);    // the hole
     EXPECT_EQ(alpha(1, 16), 255);   // on the ring
