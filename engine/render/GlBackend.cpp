@@ -41,7 +41,7 @@ struct LitUniforms {
           cameraPos(p.uniform("uCameraPos")), fogColor(p.uniform("uFogColor")), fogDensity(p.uniform("uFogDensity")) {}
 };
 
-// One variant of the mesh program: shadow reads (0, 1, 4, 9) and textured or not.
+// One variant of the mesh program: shadow reads (0, 1, 2, 4, 9) and textured or not.
 struct LitVariant {
     GlProgram program;
     LitUniforms u;
@@ -52,8 +52,8 @@ struct LitVariant {
           u(program) {}
 };
 
-int tapsIndex(int taps) { return taps >= 9 ? 3 : taps >= 4 ? 2 : taps >= 1 ? 1 : 0; }
-constexpr int kTaps[] = {0, 1, 4, 9};
+int tapsIndex(int taps) { return taps >= 9 ? 4 : taps >= 4 ? 3 : taps >= 2 ? 2 : taps >= 1 ? 1 : 0; }
+constexpr int kTaps[] = {0, 1, 2, 4, 9};
 
 // One cascade of the shadow map: the light's box and the size of one texel in it.
 struct Cascade {
@@ -84,7 +84,7 @@ struct LazyProgram {
 
 struct GlBackend::State {
     // The mesh program's variants, made on first use; the plain one now, so a refused shader shows at start.
-    std::unique_ptr<LitVariant> litVariants[8];
+    std::unique_ptr<LitVariant> litVariants[10];
     GlProgram shadow{"shadow", glsl::kShadowVertex, glsl::kShadowFragment};
     GlProgram sky{"sky", glsl::kSkyVertex, glsl::kSkyFragment};
     LazyProgram skyBake{"sky bake", glsl::kSkyVertex, glsl::kSkyFragment, "#define BAKE 1\n", {}};

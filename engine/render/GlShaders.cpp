@@ -28,7 +28,7 @@ std::string withGrade(const char* body) { return std::string(kGradeFunction) + b
 // a touch of sky reflected at grazing angles, emission, the shadow map, then fog by distance and the grade.
 // Meshes are drawn instanced: each instance brings its model matrix as four attributes. Normals go through the
 // matrix divided by the squared scale of each axis, which is the inverse transpose for rotation times scale.
-// Variants (see GlBackend): SHADOW_TAPS 0, 1, 4 or 9 reads of the shadow map, TEXTURED for a material's texture.
+// Variants (see GlBackend): SHADOW_TAPS 0, 1, 2, 4 or 9 reads of the shadow map, TEXTURED for a material's texture.
 // The shadow map holds two cascades side by side: a near one round the camera's focus, where the car is, and a
 // far one over the rest of the view out to the shadow distance.
 const char* const kLitVertex = R"(
@@ -115,6 +115,9 @@ float shadowFactor(vec3 n, vec3 l) {
     vec2 t = uShadowTexel;
 #if SHADOW_TAPS == 1
     float lit = texture(uShadowMap, p);
+#elif SHADOW_TAPS == 2
+    // Two filtered reads on the diagonals half a texel out: most of the 3x3 tent's softness at half its reads.
+    float lit = 0.5 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z)) + texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z)));
 #elif SHADOW_TAPS == 4
     // Four filtered reads half a texel apart: a 3x3-texel tent.
     float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z)) + texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z))
