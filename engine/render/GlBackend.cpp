@@ -120,6 +120,7 @@ struct GlBackend::State {
     std::array<float, 14> skyKey{};
     bool drewScene = false;
     bool haveFinal = false;
+    bool uiFresh = false;  // a UI list came since the last finished frame
 
     State() {
         litVariants[0] = std::make_unique<LitVariant>(0, false);
@@ -179,6 +180,8 @@ struct GlBackend::State {
     void setSkyUniforms(GlProgram& p, const RenderFrame& f);
     void bakeSkyFace(const RenderFrame& f);
     void drawEdgeFilter();
+    void drawScene(const RenderFrame& f, int shadowTaps);
+    void drawUi();
     void drawMeshes(const std::vector<MeshDraw>& draws, const RenderFrame& f, int shadowTaps);
     void drawDynamic(const RenderFrame& f, bool particles);
 };
@@ -568,14 +571,19 @@ void GlBackend::drawFrame(const RenderFrame& f) {
     }
 
     if (f.hasCamera && f.clear == CameraClear::Sky) s.bakeSkyFace(f);
+    s.drawScene(f, shadowTaps);
+    s.drewScene = true;
+}
 
-    glBindFramebuffer(GL_FRAMEBUFFER, s.targets.sceneFbo());
-    glViewport(0, 0, s.targets.sceneWidth(), s.targets.sceneHeight());
+void GlBackend::State::drawScene(const RenderFrame& f, int shadowTaps) {
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo());
+    glViewport(0, 0, targets.sceneWidth(), targets.sceneHeight());
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
     Color bg = !f.hasCamera ? f.skyColor : f.background;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Under a sky every pixel is drawn anew (the sky fills what the meshes leave): only the depth needs clearing.
+    glClear(f.hasCamera && f.clear == CameraClear::Sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (f.hasCamera) {
         // The view mirrors Z (see Camera.h), which turns outward faces clockwise on screen.
         glEnable(GL_DEPTH_TEST);
@@ -585,64 +593,83 @@ void GlBackend::drawFrame(const RenderFrame& f) {
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
         glDisable(GL_BLEND);
-        s.drawMeshes(f.opaque, f, shadowTaps);
-        if (f.clear == CameraClear::Sky) s.drawSky(f);
+        drawMeshes(f.opaque, f, shadowTaps);
+        if (f.clear == CameraClear::Sky) drawSky(f);
 
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        s.drawDynamic(f, false);
+        drawDynamic(f, false);
         glEnable(GL_CULL_FACE);
-        s.drawMeshes(f.transparent, f, shadowTaps);
+        drawMeshes(f.transparent, f, shadowTaps);
         glDisable(GL_CULL_FACE);
-        s.drawDynamic(f, true);
+        drawDynamic(f, true);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    s.targets.resolveScene();
-    if (s.targets.edgeFilter()) s.drawEdgeFilter();
-    s.drewScene = true;
+    targets.resolveScene();
+    if (targets.edgeFilter()) drawEdgeFilter();
 }
 
-void GlBackend::submitUi(const UiDrawList& list) { s_->uiBatch.build(list, s_->textures); }
+void GlBackend::State::drawUi() {
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.output());
+    glViewport(0, 0, targets.width(), targets.height());
+    if (uiBatch.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    uiBatch.draw(ui, targets.width(), targets.height());
+    glDisable(GL_BLEND);
+}
+
+void GlBackend::submitUi(const UiDrawList& list) {
+    s_->uiBatch.build(list, s_->textures);
+    s_->uiFresh = true;
+}
 
 void GlBackend::finishFrame(int width, int height) {
     State& s = *s_;
     if (!s.drewScene) {
         // Nothing was drawn this frame (the targets were refused): show black rather than stale memory.
         if (!s.targets.ensure(width, height, 1.0f, 1)) return;
-        glBindFramebuffer(GL_FRAMEBUFFER, s.targets.finalFbo());
+        glBindFramebuffer(GL_FRAMEBUFFER, s.targets.output());
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, s.targets.finalFbo());
-    glViewport(0, 0, s.targets.width(), s.targets.height());
-    if (!s.uiBatch.empty()) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        s.uiBatch.draw(s.ui, s.targets.width(), s.targets.height());
-        glDisable(GL_BLEND);
-        s.uiBatch.clear();
-    }
-    s.targets.present();
+    // The UI list stays until the next one comes, so a screenshot can draw it again.
+    if (!s.uiFresh) s.uiBatch.clear();
+    s.uiFresh = false;
+    s.drawUi();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     s.drewScene = false;
     s.haveFinal = true;
 }
 
-bool GlBackend::readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {
+bool GlBackend::readPixels(const RenderFrame& frame, int& width, int& height, std::vector<std::uint8_t>& rgba) {
     State& s = *s_;
     if (!s.haveFinal || s.targets.width() <= 0) return false;
+    // The window's picture is gone once it is shown: the frame is drawn again, with the last UI over it, into a
+    // picture of its own.
+    if (!s.targets.setOffscreen(true)) return false;
+    drawFrame(frame);
+    if (!s.drewScene) {
+        glBindFramebuffer(GL_FRAMEBUFFER, s.targets.output());
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    s.drewScene = false;
+    s.drawUi();
     width = s.targets.width();
     height = s.targets.height();
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.targets.finalFbo());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.targets.output());
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.targets.setOffscreen(false);
     // GL's rows go bottom up; images go top down. The picture is opaque whatever alpha the blending left.
     rgba.resize(raw.size());
     const std::size_t row = static_cast<std::size_t>(width) * 4;
