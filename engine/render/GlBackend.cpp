@@ -376,7 +376,8 @@ void GlBackend::State::bakeSkyFace(const RenderFrame& f) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    ++skyFaces;
+    // Painted: its program's compiled code is not kept (a changed sky compiles it again).
+    if (++skyFaces == 6) skyBake.program.reset();
 }
 
 void GlBackend::State::drawSky(const RenderFrame& f) {
@@ -651,7 +652,9 @@ bool GlBackend::readPixels(const RenderFrame& frame, int& width, int& height, st
     State& s = *s_;
     if (!s.haveFinal || s.targets.width() <= 0) return false;
     // The window's picture is gone once it is shown: the frame is drawn again, with the last UI over it, into a
-    // picture of its own.
+    // picture of its own. The targets are sized first, so drawing cannot remake them (and that picture with them).
+    const RenderQuality* q = frame.quality;
+    if (!s.targets.ensure(frame.width, frame.height, frame.renderScale, q ? q->antiAliasing : 1, q && q->edgeFilter)) return false;
     if (!s.targets.setOffscreen(true)) return false;
     drawFrame(frame);
     if (!s.drewScene) {
