@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/io/JsonFile.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/services/Overlay.h"
@@ -183,7 +184,8 @@ void addServiceCommands(Driver& driver, Engine& engine) {
         return json{{"ok", true},
                     {"quitRequested", Platform::quitRequested()},
                     {"targetFrameRate", Platform::targetFrameRate()},
-                    {"keepScreenAwake", Platform::keepScreenAwake()}};
+                    {"keepScreenAwake", Platform::keepScreenAwake()},
+                    {"renderScale", Renderer::tryCurrent() ? Renderer::tryCurrent()->renderScale() : 1.0f}};
     });
 }
 

@@ -5,8 +5,9 @@
                                       car slides round the drift arena, in a 1280x720 window on a virtual display
                                       (Xvfb) with Mesa's software GL on 4 threads, uncapped (--max-fps 0);
                                       with --adaptive also capped at 60 with the adaptive render scale at work
-  headless game s per wall s          the whole process on one core (taskset -c 0, or --core N) for every car: start, load,
-                                      600 s of sliding in the arena at 60 frames per second, quit
+  headless game s per wall s          the whole process on one core (taskset -c 0, --core N, or the first of --cores)
+                                      for every car: start, load, 600 s of sliding in the arena at 60 frames a
+                                      second, quit
   start to first drawn frame          window: from starting the program to the reply after its first frame
   start to first driver reply         headless: from starting the program to the reply to {"do":"time"}
   peak memory                         window, Medium, driving: the maximum resident set from /usr/bin/time -v
@@ -14,7 +15,9 @@
 
 Usage: bench/figures.py [--build DIR] [--rounds N] [--skip-window] [--skip-headless] [--adaptive] [--cars 0,8]
                         [--scene NAME]  (default: the drift arena; e.g. --scene Game for the city)
-                        [--core N]  (the core the headless runs are pinned to; default 0)
+                        [--cores LIST]  (taskset CPU list for every run, e.g. 0-4; headless runs take its first core)
+                        [--core N]  (the core the headless runs are pinned to instead)
+With --adaptive the capped rows also give the render scale each level settled at (the median of the last 6 s).
 Needs Xvfb (the window figures are skipped without it) and a Release build of the game and its benchmarks.
 """
 import argparse
@@ -115,33 +118,47 @@ def first_reply_seconds(cmd, first, env=None, core=None):
 
 
 OLD_CLI = False  # a build from before --quality and --max-fps: Medium only, capped at 60
+CORES = None     # --cores: the CPUs every run is pinned to (window runs all of them, headless runs the first)
+
+
+def pinned(cmd):
+    return ["taskset", "-c", CORES] + cmd if CORES else cmd
 SCENE = "Drift"  # where the frame rates and the headless rates are measured (--scene)
 CORE = 0  # the core the headless runs are pinned to (--core)
 
 
 def frame_rate(game, display, quality, max_fps, seconds=12.0, memory=False):
+    """Frames per second between two time stamps `seconds` apart, the peak memory (with memory=True) and the render
+    scale the run settled at: the median of the scale after each of the last 6 of its whole seconds."""
     cmd = [game, "--script", "-", "--prefs", ":memory:", "--scene", SCENE, "--width", "1280", "--height", "720"]
     if not OLD_CLI:
         cmd += ["--quality", quality, "--max-fps", str(max_fps)]
     if memory:
         cmd = ["/usr/bin/time", "-v"] + cmd
-    lines = DRIVE + [{"do": "time"}, {"do": "seconds", "t": seconds}, {"do": "time"}, {"do": "quit"}]
-    replies, err, _ = run_replies(cmd, lines, env=window_env(display))
+    whole = int(seconds)
+    lines = DRIVE + [{"do": "time"}]
+    for _ in range(whole):
+        lines += [{"do": "seconds", "t": 1.0}, {"do": "platform"}]
+    if seconds > whole:
+        lines.append({"do": "seconds", "t": seconds - whole})
+    lines += [{"do": "time"}, {"do": "quit"}]
+    replies, err, _ = run_replies(pinned(cmd), lines, env=window_env(display))
     times = [r for r in replies if "unscaledTime" in r]
     a, b = times[-2], times[-1]
     fps = (b["frame"] - a["frame"]) / (b["unscaledTime"] - a["unscaledTime"])
+    scales = [r["renderScale"] for r in replies if "renderScale" in r][-6:]
+    scale = statistics.median(scales) if scales else None
     peak = None
     m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", err)
     if m:
         peak = int(m.group(1)) / 1024.0
-    return fps, peak
+    return fps, peak, scale
 
 
 def headless_rate(game, car, game_seconds=600.0):
-    cmd = ["taskset", "-c", str(CORE), game, "--headless", "--script", "-", "--prefs", ":memory:", "--scene", SCENE,
-           "--car", str(car)]
+    cmd = [game, "--headless", "--script", "-", "--prefs", ":memory:", "--scene", SCENE, "--car", str(car)]
     lines = DRIVE + [{"do": "seconds", "t": game_seconds}, {"do": "quit"}]
-    _, _, wall = run_replies(cmd, lines)
+    _, _, wall = run_replies(["taskset", "-c", str(CORE)] + cmd, lines)
     return (game_seconds + 2.0) / wall
 
 
@@ -158,13 +175,15 @@ def main():
     ap.add_argument("--adaptive", action="store_true", help="also the frame rate capped at 60 with the adaptive scale")
     ap.add_argument("--cars", default="0,1,2,3,4,5,6,7,8,9")
     ap.add_argument("--scene", default="Drift", help="the scene driven for the frame rates and headless rates")
-    ap.add_argument("--core", type=int, default=0, help="the core the headless runs are pinned to")
+    ap.add_argument("--core", type=int, default=None, help="the core the headless runs are pinned to (default: the first of --cores, or 0)")
     ap.add_argument("--old-cli", action="store_true", help="a build without --quality and --max-fps (Medium only)")
+    ap.add_argument("--cores", default=None, help="taskset CPU list for every run (headless runs take its first core)")
     a = ap.parse_args()
-    global OLD_CLI, SCENE, CORE
+    global OLD_CLI, SCENE, CORE, CORES
     OLD_CLI = a.old_cli
+    CORES = a.cores
     SCENE = a.scene
-    CORE = a.core
+    CORE = a.core if a.core is not None else (int(re.split(r"[,-]", a.cores)[0]) if a.cores else 0)
     game = os.path.join(a.build, "app", "skidline")
     if not os.path.exists(game):
         sys.exit(f"figures: no game at {game}; build it first")
@@ -190,10 +209,15 @@ def main():
                     rows.append((f"frames per second driving in {SCENE}, {q} (uncapped)", f"{fps:.1f}", goal))
                 if a.adaptive:
                     for q in ("Low", "Medium", "High"):
-                        fps = median([frame_rate(game, d.name, q, 60)[0] for _ in range(a.rounds)])
+                        runs = [frame_rate(game, d.name, q, 60) for _ in range(a.rounds)]
+                        fps = median([r[0] for r in runs])
                         rows.append((f"frames per second driving, {q}, capped at 60, adaptive scale", f"{fps:.1f}", "60"))
-                t = median([first_reply_seconds([game, "--script", "-", "--prefs", ":memory:", "--width", "1280",
-                                                 "--height", "720"], {"do": "frames", "n": 1}, env=window_env(d.name))
+                        scales = [r[2] for r in runs if r[2] is not None]
+                        if scales:
+                            rows.append((f"render scale settled at, {q}, capped at 60", f"{median(scales):.2f}",
+                                         ">= 0.75" if q == "Medium" else "-"))
+                t = median([first_reply_seconds(pinned([game, "--script", "-", "--prefs", ":memory:", "--width", "1280",
+                                                        "--height", "720"]), {"do": "frames", "n": 1}, env=window_env(d.name))
                             for _ in range(max(a.rounds, 5))])
                 rows.append(("start to first drawn frame, window, s", f"{t:.3f}", "<= 0.3"))
                 peak = median([frame_rate(game, d.name, "Medium", 60, seconds=10.0, memory=True)[1] or float("nan")

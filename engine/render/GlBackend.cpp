@@ -1,6 +1,7 @@
 #include "engine/render/GlBackend.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -40,7 +41,7 @@ struct LitUniforms {
           cameraPos(p.uniform("uCameraPos")), fogColor(p.uniform("uFogColor")), fogDensity(p.uniform("uFogDensity")) {}
 };
 
-// One variant of the mesh program: shadow reads (0, 1, 4, 9) and textured or not.
+// One variant of the mesh program: shadow reads (0, 1, 2, 4, 9) and textured or not.
 struct LitVariant {
     GlProgram program;
     LitUniforms u;
@@ -51,8 +52,8 @@ struct LitVariant {
           u(program) {}
 };
 
-int tapsIndex(int taps) { return taps >= 9 ? 3 : taps >= 4 ? 2 : taps >= 1 ? 1 : 0; }
-constexpr int kTaps[] = {0, 1, 4, 9};
+int tapsIndex(int taps) { return taps >= 9 ? 4 : taps >= 4 ? 3 : taps >= 2 ? 2 : taps >= 1 ? 1 : 0; }
+constexpr int kTaps[] = {0, 1, 2, 4, 9};
 
 // One cascade of the shadow map: the light's box and the size of one texel in it.
 struct Cascade {
@@ -83,9 +84,11 @@ struct LazyProgram {
 
 struct GlBackend::State {
     // The mesh program's variants, made on first use; the plain one now, so a refused shader shows at start.
-    std::unique_ptr<LitVariant> litVariants[8];
+    std::unique_ptr<LitVariant> litVariants[10];
     GlProgram shadow{"shadow", glsl::kShadowVertex, glsl::kShadowFragment};
     GlProgram sky{"sky", glsl::kSkyVertex, glsl::kSkyFragment};
+    LazyProgram skyBake{"sky bake", glsl::kSkyVertex, glsl::kSkyFragment, "#define BAKE 1\n", {}};
+    LazyProgram skyCube{"sky cube", glsl::kSkyVertex, glsl::kSkyFragment, "#define CUBE 1\n", {}};
     LazyProgram dynamicLater{"dynamic", glsl::kDynamicVertex, glsl::kDynamicFragment};
     GlProgram edge{"edge filter", glsl::kEdgeFilterVertex, glsl::kEdgeFilterFragment};
     GlProgram ui{"ui", glsl::kUiVertex, glsl::kUiFragment};
@@ -110,8 +113,14 @@ struct GlBackend::State {
     GLint maxTextureSize = 4096;
     // The sky's cloud deck and far hills, painted the first time a sky is drawn.
     std::shared_ptr<Texture> clouds, hills;
+    // The sky painted into a cube map, a face a frame (not in the first frame, which shows as soon as it can); the
+    // key is what the sky is made of, and a change paints it again.
+    GLuint skyCubeTex = 0, skyCubeFbo = 0;
+    int skyFaces = 0, skyFace = 0;
+    std::array<float, 14> skyKey{};
     bool drewScene = false;
     bool haveFinal = false;
+    bool uiFresh = false;  // a UI list came since the last finished frame
 
     State() {
         litVariants[0] = std::make_unique<LitVariant>(0, false);
@@ -139,6 +148,8 @@ struct GlBackend::State {
         glDeleteBuffers(1, &dynVbo);
         glDeleteBuffers(1, &dynIbo);
         glDeleteBuffers(1, &instanceVbo);
+        if (skyCubeFbo) glDeleteFramebuffers(1, &skyCubeFbo);
+        if (skyCubeTex) glDeleteTextures(1, &skyCubeTex);
     }
 
     // Sends the model matrices of a pass in one upload.
@@ -166,7 +177,11 @@ struct GlBackend::State {
     void fitCascades(const RenderFrame& f, float reach, int resolution);
     void drawShadows(const RenderFrame& f);
     void drawSky(const RenderFrame& f);
+    void setSkyUniforms(GlProgram& p, const RenderFrame& f);
+    void bakeSkyFace(const RenderFrame& f);
     void drawEdgeFilter();
+    void drawScene(const RenderFrame& f, int shadowTaps);
+    void drawUi();
     void drawMeshes(const std::vector<MeshDraw>& draws, const RenderFrame& f, int shadowTaps);
     void drawDynamic(const RenderFrame& f, bool particles);
 };
@@ -281,6 +296,90 @@ void GlBackend::State::drawShadows(const RenderFrame& f) {
     glBindVertexArray(0);
 }
 
+void GlBackend::State::setSkyUniforms(GlProgram& p, const RenderFrame& f) {
+    p.use();
+    setColor3(p.uniform("uSky"), f.skyColor);
+    setColor3(p.uniform("uHorizon"), f.fog ? f.fogColor : Color::lerp(f.skyColor, Color::white(), 0.45f));
+    setVec3(p.uniform("uSunDir"), f.sunDirection);
+    setColor3(p.uniform("uSunColor"), f.sunColor);
+    glUniform1f(p.uniform("uCloudCover"), f.cloudCover);
+    glUniform1f(p.uniform("uHillHeight"), f.hillHeight);
+    glUniform1i(p.uniform("uClouds"), 0);
+    glUniform1i(p.uniform("uHills"), 1);
+    if (!clouds) clouds = ProceduralTextures::make("clouds");
+    if (!hills) hills = ProceduralTextures::make("hills");
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, textures.get(hills.get()));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures.get(clouds.get()));
+}
+
+void GlBackend::State::bakeSkyFace(const RenderFrame& f) {
+    Color horizon = f.fog ? f.fogColor : Color::lerp(f.skyColor, Color::white(), 0.45f);
+    // A cube texel about two pixels across at a desktop window's size; a taller view gets a finer cube.
+    int face = f.height > 900 ? 768 : 512;
+    std::array<float, 14> key{f.skyColor.r, f.skyColor.g, f.skyColor.b, horizon.r, horizon.g, horizon.b,
+                              f.sunDirection.x, f.sunDirection.y, f.sunDirection.z, f.sunColor.r, f.sunColor.g,
+                              f.sunColor.b, f.cloudCover, f.hillHeight};
+    if (key != skyKey || face != skyFace) {
+        skyKey = key;
+        skyFaces = 0;
+        if (skyCubeTex && face != skyFace) glDeleteTextures(1, &skyCubeTex);
+        if (face != skyFace) skyCubeTex = 0;
+        skyFace = face;
+    }
+    if (skyFaces >= 6 || skyFaces < 0 || frameNo <= 1) return;
+    try {
+        skyBake.get();
+        skyCube.get();
+    } catch (const std::exception& e) {
+        Log::error("{}", e.what());
+        skyFaces = -1;  // the sky stays worked out per pixel
+        return;
+    }
+    if (!skyCubeTex) {
+        glGenTextures(1, &skyCubeTex);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, skyCubeTex);
+        for (int i = 0; i < 6; ++i)
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA8, face, face, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        // GLES 3 always filters across the faces; desktop GL only when asked.
+        if (epoxy_is_desktop_gl()) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+        glGenFramebuffers(1, &skyCubeFbo);
+    }
+    // Each face's corners as directions, for GL's cube layout: dir = face * (x, y, 1) with x, y across the face.
+    static const glm::mat3 kFaces[6] = {
+        {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}},  {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+    glBindFramebuffer(GL_FRAMEBUFFER, skyCubeFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + skyFaces, skyCubeTex, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // Not drawable here: the sky stays worked out per pixel.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        skyFaces = -1;
+        return;
+    }
+    glViewport(0, 0, face, face);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    GlProgram& p = skyBake.get();
+    setSkyUniforms(p, f);
+    setVec3(p.uniform("uCameraPos"), glm::vec3(0.0f));
+    glUniformMatrix3fv(p.uniform("uFace"), 1, GL_FALSE, glm::value_ptr(kFaces[skyFaces]));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Painted: its program's compiled code is not kept (a changed sky compiles it again).
+    if (++skyFaces == 6) skyBake.program.reset();
+}
+
 void GlBackend::State::drawSky(const RenderFrame& f) {
     // On the far plane, after the opaque meshes: the depth test leaves it only the uncovered pixels.
     glEnable(GL_DEPTH_TEST);
@@ -288,24 +387,20 @@ void GlBackend::State::drawSky(const RenderFrame& f) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    if (!clouds) clouds = ProceduralTextures::make("clouds");
-    if (!hills) hills = ProceduralTextures::make("hills");
-    sky.use();
+    GlProgram* p = &sky;
+    if (skyFaces == 6) {
+        p = &skyCube.get();
+        p->use();
+        glUniform1i(p->uniform("uCube"), 2);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, skyCubeTex);
+        glActiveTexture(GL_TEXTURE0);
+    } else {
+        setSkyUniforms(sky, f);
+    }
     glm::mat4 inv = glm::inverse(f.projection * f.view);
-    glUniformMatrix4fv(sky.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-    setVec3(sky.uniform("uCameraPos"), f.cameraPosition);
-    setColor3(sky.uniform("uSky"), f.skyColor);
-    setColor3(sky.uniform("uHorizon"), f.fog ? f.fogColor : Color::lerp(f.skyColor, Color::white(), 0.45f));
-    setVec3(sky.uniform("uSunDir"), f.sunDirection);
-    setColor3(sky.uniform("uSunColor"), f.sunColor);
-    glUniform1f(sky.uniform("uCloudCover"), f.cloudCover);
-    glUniform1f(sky.uniform("uHillHeight"), f.hillHeight);
-    glUniform1i(sky.uniform("uClouds"), 0);
-    glUniform1i(sky.uniform("uHills"), 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, textures.get(hills.get()));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures.get(clouds.get()));
+    glUniformMatrix4fv(p->uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    setVec3(p->uniform("uCameraPos"), f.cameraPosition);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -476,13 +571,20 @@ void GlBackend::drawFrame(const RenderFrame& f) {
         shadowTaps = q->shadowSamples;
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, s.targets.sceneFbo());
-    glViewport(0, 0, s.targets.sceneWidth(), s.targets.sceneHeight());
+    if (f.hasCamera && f.clear == CameraClear::Sky) s.bakeSkyFace(f);
+    s.drawScene(f, shadowTaps);
+    s.drewScene = true;
+}
+
+void GlBackend::State::drawScene(const RenderFrame& f, int shadowTaps) {
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo());
+    glViewport(0, 0, targets.sceneWidth(), targets.sceneHeight());
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
     Color bg = !f.hasCamera ? f.skyColor : f.background;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Under a sky every pixel is drawn anew (the sky fills what the meshes leave): only the depth needs clearing.
+    glClear(f.hasCamera && f.clear == CameraClear::Sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (f.hasCamera) {
         // The view mirrors Z (see Camera.h), which turns outward faces clockwise on screen.
         glEnable(GL_DEPTH_TEST);
@@ -492,64 +594,85 @@ void GlBackend::drawFrame(const RenderFrame& f) {
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
         glDisable(GL_BLEND);
-        s.drawMeshes(f.opaque, f, shadowTaps);
-        if (f.clear == CameraClear::Sky) s.drawSky(f);
+        drawMeshes(f.opaque, f, shadowTaps);
+        if (f.clear == CameraClear::Sky) drawSky(f);
 
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        s.drawDynamic(f, false);
+        drawDynamic(f, false);
         glEnable(GL_CULL_FACE);
-        s.drawMeshes(f.transparent, f, shadowTaps);
+        drawMeshes(f.transparent, f, shadowTaps);
         glDisable(GL_CULL_FACE);
-        s.drawDynamic(f, true);
+        drawDynamic(f, true);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    s.targets.resolveScene();
-    if (s.targets.edgeFilter()) s.drawEdgeFilter();
-    s.drewScene = true;
+    targets.resolveScene();
+    if (targets.edgeFilter()) drawEdgeFilter();
 }
 
-void GlBackend::submitUi(const UiDrawList& list) { s_->uiBatch.build(list, s_->textures); }
+void GlBackend::State::drawUi() {
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.output());
+    glViewport(0, 0, targets.width(), targets.height());
+    if (uiBatch.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    uiBatch.draw(ui, targets.width(), targets.height());
+    glDisable(GL_BLEND);
+}
+
+void GlBackend::submitUi(const UiDrawList& list) {
+    s_->uiBatch.build(list, s_->textures);
+    s_->uiFresh = true;
+}
 
 void GlBackend::finishFrame(int width, int height) {
     State& s = *s_;
     if (!s.drewScene) {
         // Nothing was drawn this frame (the targets were refused): show black rather than stale memory.
         if (!s.targets.ensure(width, height, 1.0f, 1)) return;
-        glBindFramebuffer(GL_FRAMEBUFFER, s.targets.finalFbo());
+        glBindFramebuffer(GL_FRAMEBUFFER, s.targets.output());
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, s.targets.finalFbo());
-    glViewport(0, 0, s.targets.width(), s.targets.height());
-    if (!s.uiBatch.empty()) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        s.uiBatch.draw(s.ui, s.targets.width(), s.targets.height());
-        glDisable(GL_BLEND);
-        s.uiBatch.clear();
-    }
-    s.targets.present();
+    // The UI list stays until the next one comes, so a screenshot can draw it again.
+    if (!s.uiFresh) s.uiBatch.clear();
+    s.uiFresh = false;
+    s.drawUi();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     s.drewScene = false;
     s.haveFinal = true;
 }
 
-bool GlBackend::readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {
+bool GlBackend::readPixels(const RenderFrame& frame, int& width, int& height, std::vector<std::uint8_t>& rgba) {
     State& s = *s_;
     if (!s.haveFinal || s.targets.width() <= 0) return false;
+    // The window's picture is gone once it is shown: the frame is drawn again, with the last UI over it, into a
+    // picture of its own. The targets are sized first, so drawing cannot remake them (and that picture with them).
+    const RenderQuality* q = frame.quality;
+    if (!s.targets.ensure(frame.width, frame.height, frame.renderScale, q ? q->antiAliasing : 1, q && q->edgeFilter)) return false;
+    if (!s.targets.setOffscreen(true)) return false;
+    drawFrame(frame);
+    if (!s.drewScene) {
+        glBindFramebuffer(GL_FRAMEBUFFER, s.targets.output());
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    s.drewScene = false;
+    s.drawUi();
     width = s.targets.width();
     height = s.targets.height();
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.targets.finalFbo());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.targets.output());
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.targets.setOffscreen(false);
     // GL's rows go bottom up; images go top down. The picture is opaque whatever alpha the blending left.
     rgba.resize(raw.size());
     const std::size_t row = static_cast<std::size_t>(width) * 4;

@@ -20,7 +20,7 @@ public:
     void drawFrame(const RenderFrame& frame) override;
     void submitUi(const UiDrawList& list) override;
     void finishFrame(int width, int height) override;
-    bool readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) override;
+    bool readPixels(const RenderFrame& frame, int& width, int& height, std::vector<std::uint8_t>& rgba) override;
 
     // "OpenGL 4.5 (Core Profile) Mesa 22.3.6, llvmpipe ..." — for the log.
     static std::string describeContext();

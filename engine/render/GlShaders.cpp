@@ -28,7 +28,7 @@ std::string withGrade(const char* body) { return std::string(kGradeFunction) + b
 // a touch of sky reflected at grazing angles, emission, the shadow map, then fog by distance and the grade.
 // Meshes are drawn instanced: each instance brings its model matrix as four attributes. Normals go through the
 // matrix divided by the squared scale of each axis, which is the inverse transpose for rotation times scale.
-// Variants (see GlBackend): SHADOW_TAPS 0, 1, 4 or 9 reads of the shadow map, TEXTURED for a material's texture.
+// Variants (see GlBackend): SHADOW_TAPS 0, 1, 2, 4 or 9 reads of the shadow map, TEXTURED for a material's texture.
 // The shadow map holds two cascades side by side: a near one round the camera's focus, where the car is, and a
 // far one over the rest of the view out to the shadow distance.
 const char* const kLitVertex = R"(
@@ -115,6 +115,9 @@ float shadowFactor(vec3 n, vec3 l) {
     vec2 t = uShadowTexel;
 #if SHADOW_TAPS == 1
     float lit = texture(uShadowMap, p);
+#elif SHADOW_TAPS == 2
+    // Two filtered reads on the diagonals half a texel out: most of the 3x3 tent's softness at half its reads.
+    float lit = 0.5 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z)) + texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z)));
 #elif SHADOW_TAPS == 4
     // Four filtered reads half a texel apart: a 3x3-texel tent.
     float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z)) + texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z))
@@ -183,21 +186,30 @@ void main() {}
 
 // The sky: a gradient from the fog colour at the horizon to the sky colour overhead, with the sun's glow, a deck
 // of clouds from a small tiling texture, and two ridges of far hills from a profile round the horizon. It lies on
-// the far plane and is drawn after the opaque meshes, so only the pixels nothing covers are shaded; two texture
-// reads and no loops, as software GL shades it.
+// the far plane and is drawn after the opaque meshes, so only the pixels nothing covers are shaded.
+// It depends on the direction alone, so it is painted once into a cube map (BAKE: one face a draw, uFace turning the
+// face's corners into directions) and the sky pass reads that, one filtered read a pixel (CUBE); until the cube is
+// painted the pass works the sky out per pixel.
 // The far-plane point is linear across the screen (every corner has w = 1), so it is found per corner, not per pixel.
 const char* const kSkyVertex = R"(
 uniform mat4 uInvViewProj;
-out vec4 vFar;
+uniform mat3 uFace;
+out vec3 vDir;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+#ifdef BAKE
+    vDir = uFace * vec3(p, 1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+#else
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = far.xyz / far.w;
     gl_Position = vec4(p, 1.0, 1.0);
+#endif
 }
 )";
 
 const std::string kSkyFragmentText = withGrade(R"(
-in vec4 vFar;
+in vec3 vDir;
 uniform vec3 uCameraPos;
 uniform vec3 uSky;
 uniform vec3 uHorizon;
@@ -205,11 +217,11 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform sampler2D uClouds;
 uniform sampler2D uHills;
+uniform samplerCube uCube;
 uniform float uCloudCover;
 uniform float uHillHeight;
 layout(location = 0) out vec4 fragColor;
-void main() {
-    vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPos);
+vec3 skyColor(vec3 dir) {
     float e = dir.y;
     vec3 c = mix(uHorizon, uSky, smoothstep(0.0, 0.45, e));
     float s = max(dot(dir, -uSunDir), 0.0);
@@ -225,15 +237,24 @@ void main() {
 
     // Far hills: the far ridge pale with distance, the near one darker; both fade into the fog's colour at their
     // feet, which go on below the horizon, so distant ground meets them without a seam.
-    // Only the band they can reach looks them up (the profile has no mip levels, so the branch is safe).
-    if (e < uHillHeight) {
+    // Only the band they can reach looks them up (the profile has no mip levels, so the branch is safe). The crest
+    // covers its pixel (or cube texel) in part, so a gently sloping ridge shows no stairs when the cube is enlarged.
+    float aa = max(fwidth(e), 1e-5);
+    if (e < uHillHeight + aa) {
         vec2 ridge = texture(uHills, vec2(atan(dir.x, dir.z) * 0.1591549 + 0.5, 0.5)).rg * uHillHeight;
         vec3 hazeFar = mix(vec3(0.42, 0.52, 0.56), uHorizon, 0.5);
         vec3 hazeNear = mix(vec3(0.25, 0.35, 0.28), uHorizon, 0.3);
-        if (e < ridge.g) c = mix(uHorizon, hazeFar, smoothstep(-0.02, ridge.g, e) * 0.85 + 0.1);
-        if (e < ridge.r) c = mix(uHorizon, hazeNear, smoothstep(-0.02, ridge.r, e) * 0.85 + 0.1);
+        c = mix(c, mix(uHorizon, hazeFar, smoothstep(-0.02, ridge.g, e) * 0.85 + 0.1), clamp((ridge.g - e) / aa + 0.5, 0.0, 1.0));
+        c = mix(c, mix(uHorizon, hazeNear, smoothstep(-0.02, ridge.r, e) * 0.85 + 0.1), clamp((ridge.r - e) / aa + 0.5, 0.0, 1.0));
     }
-    fragColor = vec4(grade(c), 1.0);
+    return grade(c);
+}
+void main() {
+#ifdef CUBE
+    fragColor = vec4(texture(uCube, vDir - uCameraPos).rgb, 1.0);
+#else
+    fragColor = vec4(skyColor(normalize(vDir - uCameraPos)), 1.0);
+#endif
 }
 )");
 const char* const kSkyFragment = kSkyFragmentText.c_str();

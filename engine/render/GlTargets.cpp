@@ -98,6 +98,7 @@ void GlTargets::releaseSized() {
     deleteRb(filteredColor_);
     deleteFb(finalFbo_);
     deleteRb(finalColor_);
+    offscreen_ = sized_ = false;
 }
 
 bool GlTargets::ensure(int width, int height, float renderScale, int samples, bool edgeFilter) {
@@ -105,9 +106,9 @@ bool GlTargets::ensure(int width, int height, float renderScale, int samples, bo
     height = std::max(1, height);
     renderScale = std::clamp(renderScale, 0.25f, 2.0f);
     samples = std::clamp(samples, 1, maxSamples_);
-    if (finalFbo_ && width == width_ && height == height_ && renderScale == scale_ && samples == samples_ && edgeFilter == edge_)
+    if (sized_ && width == width_ && height == height_ && renderScale == scale_ && samples == samples_ && edgeFilter == edge_)
         return true;
-    const bool resizing = finalFbo_ != 0;
+    const bool resizing = sized_;
     releaseSized();
     if (resizing) {
         // Software GL frees the old buffers only once no queued frame and no bound framebuffer state holds them:
@@ -150,16 +151,34 @@ bool GlTargets::ensure(int width, int height, float renderScale, int samples, bo
         filteredFbo_ = framebuffer(filteredColor_, 0);
         ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
-    finalColor_ = colorBuffer(width_, height_, 1);
-    finalFbo_ = framebuffer(finalColor_, 0);
-    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    sized_ = ok;
     if (!ok) {
         Log::error("The renderer cannot make its {}x{} framebuffers ({} samples)", width_, height_, samples_);
         releaseSized();
         width_ = height_ = 0;
     }
     return ok;
+}
+
+bool GlTargets::setOffscreen(bool on) {
+    offscreen_ = false;
+    if (!on) return true;
+    if (!sized_) return false;
+    if (!finalFbo_) {
+        finalColor_ = colorBuffer(width_, height_, 1);
+        finalFbo_ = framebuffer(finalColor_, 0);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            Log::error("The renderer cannot make a {}x{} picture for a screenshot", width_, height_);
+            deleteFb(finalFbo_);
+            deleteRb(finalColor_);
+            return false;
+        }
+    }
+    offscreen_ = true;
+    return true;
 }
 
 void GlTargets::ensureShadowMap(int resolution) {
@@ -203,7 +222,7 @@ void GlTargets::resolveScene() {
     }
     bool scaled = sceneW_ != width_ || sceneH_ != height_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output());
     glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -211,15 +230,8 @@ void GlTargets::resolveScene() {
 void GlTargets::scaleFiltered() {
     if (!filteredFbo_) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, filteredFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output());
     glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void GlTargets::present() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // engine/render: the GL backend's framebuffers — the 3D view at the quality's render scale and sample count, the
-// full-size final picture (3D view plus UI, what screenshots read), and the sun's shadow map (two square cascades
-// side by side, 16-bit depth: the light's boxes are a few hundred metres deep at most). With the edge filter
-// the view ends in a texture, and the filter's pass draws it into the final picture (a smaller view is filtered at
-// its own size, then scaled up: the filter's reads cost per pixel it writes).
+// output the finished picture (3D view plus UI) goes to, and the sun's shadow map (two square cascades side by
+// side, 16-bit depth: the light's boxes are a few hundred metres deep at most). The output is the window's own
+// framebuffer, so no pass copies the picture once more; a screenshot draws the frame again into a full-size
+// offscreen picture (setOffscreen) and reads that. With the edge filter the view ends in a texture, and the filter's
+// pass draws it into the output (a smaller view is filtered at its own size, then scaled up: the filter's reads cost
+// per pixel it writes).
 #include <epoxy/gl.h>
 
 namespace sk {
@@ -20,22 +22,23 @@ public:
     bool ensure(int width, int height, float renderScale, int samples, bool edgeFilter = false);
     void ensureShadowMap(int resolution);
 
-    // Copies the 3D view into the final picture (resolving samples, scaling up); with the edge filter only resolves
-    // the samples into filterSource(), and the filter's pass makes the final picture.
+    // Copies the 3D view into the output (resolving samples, scaling up); with the edge filter only resolves the
+    // samples into filterSource(), and the filter's pass makes the picture.
     void resolveScene();
     bool edgeFilter() const { return edge_; }
     GLuint filterSource() const { return sceneTex_ ? sceneTex_ : resolveTex_; }
-    // Where the filter's pass draws, at filterWidth() x filterHeight(): the final picture, or for a view drawn
-    // smaller a target of the view's size that scaleFiltered() then scales up into the final picture.
-    GLuint filterTarget() const { return filteredFbo_ ? filteredFbo_ : finalFbo_; }
+    // Where the filter's pass draws, at filterWidth() x filterHeight(): the output, or for a view drawn smaller a
+    // target of the view's size that scaleFiltered() then scales up into the output.
+    GLuint filterTarget() const { return filteredFbo_ ? filteredFbo_ : output(); }
     int filterWidth() const { return filteredFbo_ ? sceneW_ : width_; }
     int filterHeight() const { return filteredFbo_ ? sceneH_ : height_; }
     void scaleFiltered();
-    // Copies the final picture to the window's framebuffer.
-    void present();
+    // Where the picture goes: the window's framebuffer (0), or while offscreen the full-size picture screenshots
+    // read. setOffscreen(true) makes that picture when there is none; false when the driver refuses it.
+    GLuint output() const { return offscreen_ ? finalFbo_ : 0; }
+    bool setOffscreen(bool on);
 
     GLuint sceneFbo() const { return sceneFbo_; }
-    GLuint finalFbo() const { return finalFbo_; }
     int sceneWidth() const { return sceneW_; }
     int sceneHeight() const { return sceneH_; }
     int width() const { return width_; }
@@ -52,7 +55,9 @@ private:
     GLuint resolveFbo_ = 0, resolveColor_ = 0;  // only for a scaled or filtered, multisampled view
     GLuint resolveTex_ = 0;                     // the resolved colour when it is filtered
     GLuint filteredFbo_ = 0, filteredColor_ = 0;  // only for a filtered view drawn smaller than the window
-    GLuint finalFbo_ = 0, finalColor_ = 0;
+    GLuint finalFbo_ = 0, finalColor_ = 0;      // the offscreen picture, made for the first screenshot
+    bool offscreen_ = false;
+    bool sized_ = false;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int width_ = 0, height_ = 0, sceneW_ = 0, sceneH_ = 0, samples_ = 0, shadowRes_ = 0;
     float scale_ = 0.0f;

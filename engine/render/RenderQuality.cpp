@@ -21,7 +21,8 @@ std::shared_ptr<RenderQuality> RenderQuality::builtIn(const std::string& name) {
         q->shadows = true;
         q->shadowResolution = 1024;
         q->shadowDistance = 50.0f;
-        q->shadowSamples = 4;
+        // Two reads soften the edges nearly as four did, at half the cost of the reads.
+        q->shadowSamples = 2;
         // Multisampling costs software GL as much as a bigger screen; the edge filter gives most of it for little.
         q->antiAliasing = 1;
         q->edgeFilter = true;
@@ -70,7 +71,7 @@ std::shared_ptr<RenderQuality> RenderQuality::fromJson(const nlohmann::json& j, 
             q->shadowDistance = v.get<float>();
         } else if (k == "shadowSamples") {
             int n = v.is_number_integer() ? v.get<int>() : 0;
-            if (n != 1 && n != 4 && n != 9) throw DataError(file, p, "1, 4 or 9 reads");
+            if (n != 1 && n != 2 && n != 4 && n != 9) throw DataError(file, p, "1, 2, 4 or 9 reads");
             q->shadowSamples = n;
         } else if (k == "antiAliasing") {
             int n = v.is_number_integer() ? v.get<int>() : 0;

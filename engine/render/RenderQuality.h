@@ -19,7 +19,7 @@ public:
     bool shadows = true;          // the sun casts shadows
     int shadowResolution = 1024;  // texels across each of the shadow map's two cascades
     float shadowDistance = 60.0f; // metres from the camera that shadows reach
-    int shadowSamples = 4;        // filtered reads of the shadow map per pixel: 1, 4 (soft edges) or 9 (softer)
+    int shadowSamples = 4;        // filtered reads of the shadow map per pixel: 1, 2, 4 (soft edges) or 9 (softer)
     int antiAliasing = 2;         // samples per pixel: 1 (off), 2, 4 or 8
     bool edgeFilter = false;      // smooths edges in one pass over the finished view (far cheaper than samples)
 

@@ -5,9 +5,11 @@ namespace sk {
 
 class RenderScaler {
 public:
-    static constexpr int kWindow = 30;        // frames averaged before each decision
+    static constexpr int kWindow = 20;        // frames averaged before each decision (a third of a second at 60)
     static constexpr float kStep = 0.05f;     // the scale moves in whole steps, so the targets are rarely remade
-    static constexpr double kOver = 1.05;     // busy time above this share of the frame budget: step down
+    // Busy time above this share of the frame budget: step down. Below the whole budget, since a frame that swings
+    // a little above the average misses the cap; the step's saving (about 10%) keeps the next window under it.
+    static constexpr double kOver = 0.92;
     static constexpr double kHeadroom = 0.7;  // below this share: step up (a step up costs about 10% more pixels)
 
     // Frames per second to hold; 0 or less turns the scaling off (the scale stays at the ceiling).

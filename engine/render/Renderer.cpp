@@ -65,7 +65,16 @@ void Renderer::submitUi(const UiDrawList& list) {
 bool Renderer::screenshot(const std::string& pngPath) {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
-    if (!backend_->readPixels(w, h, rgba)) {
+    // The window shows its picture and keeps none: the scene is drawn again for the file. Between frames it stands
+    // as it was drawn, bar what the end of the frame destroyed.
+    bool drawn = false;
+    if (backend_->drawsFrames()) {
+        RenderStats scratch = stats_;
+        FrameBuilder::build(frame_, width_, height_, scratch);
+        frame_.renderScale = renderScale();
+        drawn = backend_->readPixels(frame_, w, h, rgba);
+    }
+    if (!drawn) {
         Log::warn("Screenshot {}: there is no picture to save (headless runs draw nothing)", pngPath);
         return false;
     }

@@ -22,8 +22,11 @@ public:
     virtual void submitUi(const UiDrawList&) {}
     // Puts the UI over the 3D view and shows the result in the window's framebuffer (width x height pixels).
     virtual void finishFrame(int /*width*/, int /*height*/) {}
-    // The last finished frame, RGBA with the first row at the top. False when there is none.
-    virtual bool readPixels(int& /*width*/, int& /*height*/, std::vector<std::uint8_t>& /*rgba*/) { return false; }
+    // A screenshot: the frame (the scene as it stands) with the last finished frame's UI over it, drawn offscreen,
+    // RGBA with the first row at the top. False before the first finished frame, or headless.
+    virtual bool readPixels(const RenderFrame& /*frame*/, int& /*width*/, int& /*height*/, std::vector<std::uint8_t>& /*rgba*/) {
+        return false;
+    }
 };
 
 }  // namespace sk

@@ -45,7 +45,7 @@ TEST(Quality, FilesOverrideAndAddLevels) {
     files.write("quality/Medium.json", R"({"shadows": false})");
     files.write("quality/Potato.json", R"({"renderScale": 0.5, "antiAliasing": 1, "shadows": false})");
     files.write("quality/Broken.json", R"({"antiAliasing": 3})");
-    files.write("quality/OddTaps.json", R"({"shadowSamples": 2})");
+    files.write("quality/OddTaps.json", R"({"shadowSamples": 3})");
     files.write("quality/Soft.json", R"({"shadowSamples": 9})");
     auto medium = Assets::require<RenderQuality>("Medium");
     EXPECT_FALSE(medium->shadows);
@@ -61,11 +61,11 @@ TEST(Quality, FilesOverrideAndAddLevels) {
     } catch (const DataError& e) {
         EXPECT_EQ(e.pointer(), "/antiAliasing");
     }
-    // The shader has variants for 1, 4 and 9 shadow reads only.
+    // The shader has variants for 1, 2, 4 and 9 shadow reads only.
     EXPECT_EQ(Assets::require<RenderQuality>("Soft")->shadowSamples, 9);
     try {
         Assets::get<RenderQuality>("OddTaps");
-        ADD_FAILURE() << "2 shadow reads were accepted";
+        ADD_FAILURE() << "3 shadow reads were accepted";
     } catch (const DataError& e) {
         EXPECT_EQ(e.pointer(), "/shadowSamples");
     }

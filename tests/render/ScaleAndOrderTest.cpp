@@ -63,6 +63,18 @@ TEST(RenderScale, DropsToTheFloorWhileLateAndComesBackWithHeadroom) {
     for (int i = 0; i < RenderScaler::kWindow; ++i) s.addFrame(i % 2 ? 0.004 : 0.04, ceiling, floor);
     EXPECT_FLOAT_EQ(s.scaleFor(ceiling, floor), ceiling - RenderScaler::kStep);
 
+    // Busy shares of the budget, from the top: a window just under the budget is already too close to it (one slow
+    // frame misses the cap), a comfortable one holds, and only real headroom climbs back.
+    struct Row {
+        double share;
+        float after;  // steps below the ceiling after one window, from one step down
+    };
+    for (Row r : {Row{0.97, 2}, Row{0.85, 1}, Row{0.75, 1}, Row{0.6, 0}}) {
+        s.setTargetFrameRate(60.0);
+        run(RenderScaler::kWindow, 0.02);
+        EXPECT_NEAR(run(RenderScaler::kWindow, r.share / 60.0), ceiling - r.after * RenderScaler::kStep, 1e-5f) << r.share;
+    }
+
     // Another quality level starts again at its own scale.
     EXPECT_FLOAT_EQ(s.scaleFor(0.75f, 0.5f), 0.75f);
     s.addFrame(0.05, 0.75f, 0.5f);
