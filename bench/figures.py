@@ -123,6 +123,8 @@ CORES = None     # --cores: the CPUs every run is pinned to (window runs all of 
 
 def pinned(cmd):
     return ["taskset", "-c", CORES] + cmd if CORES else cmd
+
+
 SCENE = "Drift"  # where the frame rates and the headless rates are measured (--scene)
 CORE = 0  # the core the headless runs are pinned to (--core)
 
