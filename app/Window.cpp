@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include <SDL.h>
 
@@ -11,6 +12,7 @@
 #include "engine/input/SdlInput.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/Module.h"
+#include "engine/services/Platform.h"
 #include "engine/ui/Screen.h"
 
 namespace sk {
@@ -45,10 +47,12 @@ void applySize(const GlWindow& w, Renderer& r) {
 }  // namespace
 
 bool windowAvailable() {
+    // The answer is kept, and so is the video subsystem it started: connecting to the display again for the window
+    // would cost the start as much once more.
+    static int known = -1;
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return ok;
+    if (known < 0) known = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : 0;
+    return known == 1;
 }
 
 void setTargetFrameRate(int framesPerSecond) { g_targetFps = framesPerSecond; }
@@ -56,24 +60,56 @@ int targetFrameRate() { return g_targetFps; }
 void setFixedFrameTime(double seconds) { g_fixedFrameTime = seconds; }
 
 int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()> perFrame) {
+    return runWindowed(engine, options, nullptr, std::move(perFrame));
+}
+
+int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()> beside, std::function<bool()> perFrame) {
+    // What the caller does beside the window's opening (loading the first scene) runs on a thread of its own; the
+    // display's connection, the driver's loading and the GL context stay on this one.
+    bool besideOk = true;
+    std::thread besideThread;
+    if (beside)
+        besideThread = std::thread([&] {
+            try {
+                besideOk = beside();
+            } catch (const std::exception& e) {
+                Log::error("{}", e.what());
+                besideOk = false;
+            }
+        });
+    struct Join {
+        std::thread& t;
+        ~Join() {
+            if (t.joinable()) t.join();
+        }
+    } join{besideThread};
+
     SdlSession sdl;
     if (!sdl.ok) {
         Log::error("SDL cannot start: {}", SDL_GetError());
         return 1;
     }
     std::unique_ptr<GlWindow> window;
-    Renderer* renderer = nullptr;
+    std::unique_ptr<GlBackend> backend;
     try {
         GlWindow::Options wo;
         wo.width = options.width;
         wo.height = options.height;
         wo.fullscreen = options.fullscreen;
         window = std::make_unique<GlWindow>(wo);
-        renderer = &installRenderer(engine, std::make_unique<GlBackend>());
+        backend = std::make_unique<GlBackend>();
     } catch (const std::exception& e) {
         Log::error("No window: {}", e.what());
         return 1;
     }
+    if (besideThread.joinable()) besideThread.join();
+    if (!besideOk) {
+        backend.reset();
+        return 1;
+    }
+    Renderer* renderer = &installRenderer(engine, std::move(backend));
+    // Asked for by the scene as it loaded, applied now that there is a window (and on this thread).
+    Platform::setScreenAwakeHandler([](bool awake) { awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); });
     Log::info("Window {}x{} pixels, {}{}", window->drawableSize().x, window->drawableSize().y, GlBackend::describeContext(),
               window->vsync() ? ", vsync" : "");
     SdlInput::open();
@@ -130,6 +166,7 @@ int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()>
 
     // GL objects go while their context is still current.
     renderer->setBackend(nullptr);
+    Platform::setScreenAwakeHandler(nullptr);
     SdlInput::close();
     window.reset();
     return 0;
