@@ -1,6 +1,9 @@
 #include "app/Window.h"
 
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <stdexcept>
 #include <thread>
 
@@ -20,6 +23,17 @@ namespace {
 
 int g_targetFps = 60;
 double g_fixedFrameTime = 0.0;
+// Frames shown since the last scene change; at kSettledFrames the heap's free pages go back to the system.
+int g_framesSinceLoad = 0;
+constexpr int kSettledFrames = 30;
+
+// Loading a scene and compiling its first programs leave megabytes of freed heap that later frames do not reuse
+// (parsed scene text, the GL driver's compiler scratch); half a second into a scene, give them back.
+void releaseFreeHeap() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 class SdlSession {
 public:
@@ -114,6 +128,8 @@ int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()>
               window->vsync() ? ", vsync" : "");
     SdlInput::open();
     applySize(*window, *renderer);
+    g_framesSinceLoad = 0;
+    engine.onSceneChange([] { g_framesSinceLoad = 0; });
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -154,6 +170,7 @@ int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()>
             // From the frame's start to its swap: what the driver waits on between frames does not count.
             renderer->noteFrameBusy(static_cast<double>(SDL_GetPerformanceCounter() - now) / freq, g_targetFps);
         }
+        if (++g_framesSinceLoad == kSettledFrames) releaseFreeHeap();
 
         // Hold the target frame rate when vsync does not (or cannot: a hidden window is never synced).
         int fps = away && g_targetFps <= 0 ? 30 : g_targetFps;
