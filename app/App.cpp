@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/Driver.h"
+#include "app/FirstFrame.h"
 #include "app/Modules.h"
 #include "engine/core/DataError.h"
 #include "engine/core/Engine.h"
@@ -146,6 +147,7 @@ int runApp(const AppOptions& options) {
             auto load = [&] {
                 if (!loadFirst()) return false;
                 setTargetFrameRate(o.maxFps);
+                prepareFirstFrame(engine);
                 return true;
             };
             code = runWindowed(engine, o, load, [&]() -> bool {

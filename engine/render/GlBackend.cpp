@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/Asset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/render/FrameBuilder.h"
@@ -19,8 +20,8 @@
 #include "engine/render/GlUiBatch.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/ProceduralTextures.h"
 #include "engine/render/RenderQuality.h"
+#include "engine/render/Texture.h"
 
 namespace sk {
 namespace {
@@ -108,7 +109,7 @@ struct GlBackend::State {
     glm::vec3 farSun{0.0f};
     unsigned frameNo = 0;
     GLint maxTextureSize = 4096;
-    // The sky's cloud deck and far hills, painted the first time a sky is drawn.
+    // The sky's cloud deck and far hills, painted the first time a sky is drawn (unless painted ahead).
     std::shared_ptr<Texture> clouds, hills;
     bool drewScene = false;
     bool haveFinal = false;
@@ -288,8 +289,9 @@ void GlBackend::State::drawSky(const RenderFrame& f) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    if (!clouds) clouds = ProceduralTextures::make("clouds");
-    if (!hills) hills = ProceduralTextures::make("hills");
+    // The shared textures, so that the loading thread may have painted them already (see app/FirstFrame.h).
+    if (!clouds) clouds = Assets::get<Texture>("proc:clouds");
+    if (!hills) hills = Assets::get<Texture>("proc:hills");
     sky.use();
     glm::mat4 inv = glm::inverse(f.projection * f.view);
     glUniformMatrix4fv(sky.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
