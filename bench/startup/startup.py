@@ -80,6 +80,8 @@ def main():
     head = f"{'figure':<44} {'this':>8}" + (f" {'other':>8} {'ratio':>6}" if a.against else "") + "  goal"
     print(head)
     for name, key, fmt, goal in rows:
+        if not figures_of[games[0]][key]:
+            continue
         vals = [statistics.median(figures_of[g][key]) if figures_of[g][key] else float("nan") for g in games]
         line = f"{name:<44} {fmt.format(vals[0]):>8}"
         if a.against:
