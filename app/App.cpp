@@ -1,9 +1,6 @@
 #include "app/App.h"
 
 #include <cstdio>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -48,11 +45,6 @@ bool parseSafeArea(const std::string& text, Rect& out) {
 
 int runApp(const AppOptions& options) {
     AppOptions o = options;
-#ifdef __GLIBC__
-    // One malloc arena for every thread: the GL driver's threads and the loading threads each got one of their own
-    // otherwise, and the freed space scattered over them kept a few megabytes resident for the whole run.
-    if (!o.headless) mallopt(M_ARENA_MAX, 1);
-#endif
     Screen::setSize(o.width, o.height);
     if (!o.safeArea.empty()) {
         Rect area;
