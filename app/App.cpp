@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/Driver.h"
+#include "app/FirstFrame.h"
 #include "app/Modules.h"
 #include "engine/core/DataError.h"
 #include "engine/core/Engine.h"
@@ -21,7 +22,7 @@
 namespace sk {
 // This build has no window: every run is headless.
 static bool windowAvailable() { return false; }
-static int runWindowed(Engine&, const AppOptions&, const std::function<bool()>&) { return 0; }
+static int runWindowed(Engine&, const AppOptions&, const std::function<bool()>&, const std::function<bool()>&) { return 0; }
 static void setTargetFrameRate(int) {}
 }  // namespace sk
 #endif
@@ -98,8 +99,14 @@ int runApp(const AppOptions& options) {
             }
             first = list.front();
         }
-        if (!engine.loadSceneNow(first)) {
+        // In a window the first scene loads while the window and its GL context are made.
+        const bool windowed = !o.headless && windowAvailable();
+        auto loadFirst = [&engine, &first] {
+            if (engine.loadSceneNow(first)) return true;
             std::cerr << "skidline: cannot start in scene \"" << first << "\" (see the log above)\n";
+            return false;
+        };
+        if (!windowed && !loadFirst()) {
             Prefs::setCurrent(nullptr);
             return 1;
         }
@@ -118,7 +125,7 @@ int runApp(const AppOptions& options) {
             in = &file;
         }
 
-        if (o.headless || !windowAvailable()) {
+        if (!windowed) {
             if (!o.headless) Log::warn("No window can be opened here; running headless");
             if (in) {
                 Driver driver(engine, *in, std::cout, o.frameTime);
@@ -135,9 +142,15 @@ int runApp(const AppOptions& options) {
                 driver = std::make_unique<Driver>(engine, *in, std::cout, o.frameTime);
                 extendDriver(*driver, engine);
             }
-            setTargetFrameRate(o.maxFps);
             long long framesLeft = o.frames;
-            code = runWindowed(engine, o, [&]() -> bool {
+            // The command line's cap wins over what the first scene asks for as it loads.
+            auto load = [&] {
+                if (!loadFirst()) return false;
+                setTargetFrameRate(o.maxFps);
+                prepareFirstFrame(engine);
+                return true;
+            };
+            code = runWindowed(engine, o, load, [&]() -> bool {
                 if (driver) {
                     bool more = driver->beforeFrame();
                     setFixedFrameTime(driver->fixedFrameTime());

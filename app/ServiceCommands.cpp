@@ -104,7 +104,7 @@ void installPlatformServices(Engine& engine, const AppOptions& options) {
             SDL_PushEvent(&e);
         });
         Platform::setFrameRateHandler([](int fps) { setTargetFrameRate(fps); });
-        Platform::setScreenAwakeHandler([](bool awake) { awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); });
+        // The screen saver is the window's (runWindowed sets that handler once the window is open).
     }
 #endif
 }

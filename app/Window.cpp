@@ -1,7 +1,11 @@
 #include "app/Window.h"
 
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <stdexcept>
+#include <thread>
 
 #include <SDL.h>
 
@@ -11,6 +15,7 @@
 #include "engine/input/SdlInput.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/Module.h"
+#include "engine/services/Platform.h"
 #include "engine/ui/Screen.h"
 
 namespace sk {
@@ -18,6 +23,17 @@ namespace {
 
 int g_targetFps = 60;
 double g_fixedFrameTime = 0.0;
+// Frames shown since the last scene change; at kSettledFrames the heap's free pages go back to the system.
+int g_framesSinceLoad = 0;
+constexpr int kSettledFrames = 30;
+
+// Loading a scene and compiling its first programs leave megabytes of freed heap that later frames do not reuse
+// (parsed scene text, the GL driver's compiler scratch); half a second into a scene, give them back.
+void releaseFreeHeap() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 class SdlSession {
 public:
@@ -45,10 +61,12 @@ void applySize(const GlWindow& w, Renderer& r) {
 }  // namespace
 
 bool windowAvailable() {
+    // The answer is kept, and so is the video subsystem it started: connecting to the display again for the window
+    // would cost the start as much once more.
+    static int known = -1;
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return ok;
+    if (known < 0) known = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : 0;
+    return known == 1;
 }
 
 void setTargetFrameRate(int framesPerSecond) { g_targetFps = framesPerSecond; }
@@ -56,28 +74,62 @@ int targetFrameRate() { return g_targetFps; }
 void setFixedFrameTime(double seconds) { g_fixedFrameTime = seconds; }
 
 int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()> perFrame) {
+    return runWindowed(engine, options, nullptr, std::move(perFrame));
+}
+
+int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()> beside, std::function<bool()> perFrame) {
+    // What the caller does beside the window's opening (loading the first scene) runs on a thread of its own; the
+    // display's connection, the driver's loading and the GL context stay on this one.
+    bool besideOk = true;
+    std::thread besideThread;
+    if (beside)
+        besideThread = std::thread([&] {
+            try {
+                besideOk = beside();
+            } catch (const std::exception& e) {
+                Log::error("{}", e.what());
+                besideOk = false;
+            }
+        });
+    struct Join {
+        std::thread& t;
+        ~Join() {
+            if (t.joinable()) t.join();
+        }
+    } join{besideThread};
+
     SdlSession sdl;
     if (!sdl.ok) {
         Log::error("SDL cannot start: {}", SDL_GetError());
         return 1;
     }
     std::unique_ptr<GlWindow> window;
-    Renderer* renderer = nullptr;
+    std::unique_ptr<GlBackend> backend;
     try {
         GlWindow::Options wo;
         wo.width = options.width;
         wo.height = options.height;
         wo.fullscreen = options.fullscreen;
         window = std::make_unique<GlWindow>(wo);
-        renderer = &installRenderer(engine, std::make_unique<GlBackend>());
+        backend = std::make_unique<GlBackend>();
     } catch (const std::exception& e) {
         Log::error("No window: {}", e.what());
         return 1;
     }
+    if (besideThread.joinable()) besideThread.join();
+    if (!besideOk) {
+        backend.reset();
+        return 1;
+    }
+    Renderer* renderer = &installRenderer(engine, std::move(backend));
+    // Asked for by the scene as it loaded, applied now that there is a window (and on this thread).
+    Platform::setScreenAwakeHandler([](bool awake) { awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); });
     Log::info("Window {}x{} pixels, {}{}", window->drawableSize().x, window->drawableSize().y, GlBackend::describeContext(),
               window->vsync() ? ", vsync" : "");
     SdlInput::open();
     applySize(*window, *renderer);
+    g_framesSinceLoad = 0;
+    engine.onSceneChange([] { g_framesSinceLoad = 0; });
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -118,6 +170,7 @@ int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()>
             // From the frame's start to its swap: what the driver waits on between frames does not count.
             renderer->noteFrameBusy(static_cast<double>(SDL_GetPerformanceCounter() - now) / freq, g_targetFps);
         }
+        if (++g_framesSinceLoad == kSettledFrames) releaseFreeHeap();
 
         // Hold the target frame rate when vsync does not (or cannot: a hidden window is never synced).
         int fps = away && g_targetFps <= 0 ? 30 : g_targetFps;
@@ -130,6 +183,7 @@ int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()>
 
     // GL objects go while their context is still current.
     renderer->setBackend(nullptr);
+    Platform::setScreenAwakeHandler(nullptr);
     SdlInput::close();
     window.reset();
     return 0;

@@ -7,7 +7,7 @@
 
 namespace sk {
 
-// True when a window can be opened here (a display is reachable).
+// True when a window can be opened here (a display is reachable); asked once, and the display stays open.
 bool windowAvailable();
 
 // Opens the window (options.width x height points, resizable, options.fullscreen; F11 toggles fullscreen), puts
@@ -17,6 +17,10 @@ bool windowAvailable();
 // held to the target frame rate. A minimised or hidden window draws nothing while the game runs on. Returns the
 // exit code: 0, or 1 when no window or GL context could be made. The store is flushed by the caller.
 int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()> perFrame);
+// The same, with `beside` run on another thread while the window and its context are made (the first scene's
+// load); no frame runs before it has returned, and when it returns false the window closes and 1 is returned.
+// It must not touch SDL or GL.
+int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()> beside, std::function<bool()> perFrame);
 
 // Frames per second the loop holds to (vsync may hold it lower); 0 or less: only vsync limits it. 60 at start.
 void setTargetFrameRate(int framesPerSecond);

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/Asset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/render/FrameBuilder.h"
@@ -20,8 +21,8 @@
 #include "engine/render/GlUiBatch.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/ProceduralTextures.h"
 #include "engine/render/RenderQuality.h"
+#include "engine/render/Texture.h"
 
 namespace sk {
 namespace {
@@ -111,7 +112,7 @@ struct GlBackend::State {
     glm::vec3 farSun{0.0f};
     unsigned frameNo = 0;
     GLint maxTextureSize = 4096;
-    // The sky's cloud deck and far hills, painted the first time a sky is drawn.
+    // The sky's cloud deck and far hills, painted the first time a sky is drawn (unless painted ahead).
     std::shared_ptr<Texture> clouds, hills;
     // The sky painted into a cube map, a face a frame (not in the first frame, which shows as soon as it can); the
     // key is what the sky is made of, and a change paints it again.
@@ -306,8 +307,9 @@ void GlBackend::State::setSkyUniforms(GlProgram& p, const RenderFrame& f) {
     glUniform1f(p.uniform("uHillHeight"), f.hillHeight);
     glUniform1i(p.uniform("uClouds"), 0);
     glUniform1i(p.uniform("uHills"), 1);
-    if (!clouds) clouds = ProceduralTextures::make("clouds");
-    if (!hills) hills = ProceduralTextures::make("hills");
+    // The shared textures, so that the loading thread may have painted them already (see app/FirstFrame.h).
+    if (!clouds) clouds = Assets::get<Texture>("proc:clouds");
+    if (!hills) hills = Assets::get<Texture>("proc:hills");
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, textures.get(hills.get()));
     glActiveTexture(GL_TEXTURE0);

@@ -1,11 +1,44 @@
 #include "engine/render/GlTextureCache.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/render/Texture.h"
 
 namespace sk {
 namespace {
 
 bool sameOwner(const std::weak_ptr<char>& a, const std::weak_ptr<char>& b) { return !a.owner_before(b) && !b.owner_before(a); }
+
+// The smaller levels of an RGBA texture, each the box average of the level above (2 x 2 texels, or 2 x 1 where a
+// side is down to one), uploaded level by level. Made here rather than by glGenerateMipmap: software GL builds a
+// shader for that blit the first time, which costs the first frame more than the few thousand averages do.
+void uploadMipLevels(int width, int height, const std::uint8_t* level0) {
+    std::vector<std::uint8_t> above, below;
+    const std::uint8_t* src = level0;
+    int w = width, h = height;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        below.resize(static_cast<std::size_t>(nw) * nh * 4);
+        for (int y = 0; y < nh; ++y) {
+            int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                const std::uint8_t* a = &src[(static_cast<std::size_t>(y0) * w + x0) * 4];
+                const std::uint8_t* b = &src[(static_cast<std::size_t>(y0) * w + x1) * 4];
+                const std::uint8_t* c = &src[(static_cast<std::size_t>(y1) * w + x0) * 4];
+                const std::uint8_t* d = &src[(static_cast<std::size_t>(y1) * w + x1) * 4];
+                std::uint8_t* o = &below[(static_cast<std::size_t>(y) * nw + x) * 4];
+                for (int k = 0; k < 4; ++k) o[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, below.data());
+        above.swap(below);
+        src = above.data();
+        w = nw;
+        h = nh;
+    }
+}
 
 }  // namespace
 
@@ -57,7 +90,8 @@ GLuint GlTextureCache::get(const Texture* t) {
     }
     // One mip level per lookup, not two blended: software GL pays for every texel it reads, and the surface textures
     // keep their coarse detail in the smaller levels, so no line shows where one level gives way to the next.
-    if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (t->mipmaps && coverage) glGenerateMipmap(GL_TEXTURE_2D);
+    else if (t->mipmaps) uploadMipLevels(t->width, t->height, t->rgba.data());
     GLint minify = t->linearFilter ? (t->mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR) : (t->mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->linearFilter ? GL_LINEAR : GL_NEAREST);
