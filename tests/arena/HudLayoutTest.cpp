@@ -30,19 +30,26 @@ bool inside(const Rect& r, const Rect& area) {
            r.y + r.height <= area.y + area.height + 0.5f;
 }
 
+const ScreenCase kScreens[] = {
+    {"16:9 desktop", 1280, 720, {}},
+    {"19.5:9 phone, notch on the left", 2340, 1080, {132, 0, 2208, 1080}},
+    {"19.5:9 phone, notch on the right and a home bar", 2340, 1080, {0, 63, 2208, 1017}},
+    {"4:3 tablet", 1024, 768, {}},
+    {"4:3 tablet, high density", 2048, 1536, {}},
+};
+
+// The arena on a screen of that size and safe area (Screen::reset() puts the screen back).
+bool loadDriftAt(Game& g, const ScreenCase& c) {
+    Screen::setSize(c.width, c.height);
+    Screen::setSafeArea(c.safe);
+    return g.load("Drift");
+}
+
 TEST(HudLayout, ControlsStayInsideTheSafeAreaApartAndTakeTheirOwnTaps) {
-    const ScreenCase cases[] = {
-        {"16:9 desktop", 1280, 720, {}},
-        {"19.5:9 phone, notch on the left", 2340, 1080, {132, 0, 2208, 1080}},
-        {"19.5:9 phone, notch on the right and a home bar", 2340, 1080, {0, 63, 2208, 1017}},
-        {"4:3 tablet", 1024, 768, {}},
-    };
-    for (const ScreenCase& c : cases) {
+    for (const ScreenCase& c : kScreens) {
         SCOPED_TRACE(c.why);
         Game g;
-        Screen::setSize(c.width, c.height);
-        Screen::setSafeArea(c.safe);
-        ASSERT_TRUE(g.load("Drift"));
+        ASSERT_TRUE(loadDriftAt(g, c));
         g.seconds(1.25);
         g.frames(2);
         const Rect safe = Screen::safeArea();
@@ -75,18 +82,10 @@ TEST(HudLayout, ControlsStayInsideTheSafeAreaApartAndTakeTheirOwnTaps) {
 // the row reaches the middle: the total slides left just clear of it, further as it grows, and comes back as it
 // shrinks.
 TEST(HudLayout, TheDriftTotalKeepsClearOfTheTopButtons) {
-    const ScreenCase cases[] = {
-        {"16:9 desktop", 1280, 720, {}},
-        {"19.5:9 phone, notch on the left", 2340, 1080, {132, 0, 2208, 1080}},
-        {"4:3 tablet", 1024, 768, {}},
-        {"4:3 tablet, high density", 2048, 1536, {}},
-    };
-    for (const ScreenCase& c : cases) {
+    for (const ScreenCase& c : kScreens) {
         SCOPED_TRACE(c.why);
         Game g;
-        Screen::setSize(c.width, c.height);
-        Screen::setSafeArea(c.safe);
-        ASSERT_TRUE(g.load("Drift"));
+        ASSERT_TRUE(loadDriftAt(g, c));
         g.frames(2);
         Object* total = selectObject(*g.engine, "@SkidMarks")->find("Gauges/Drift Total");
         ASSERT_TRUE(total);
