@@ -25,6 +25,11 @@ public:
 // past the range of a double and nesting past maxDepth.
 nlohmann::json parseJsonText(std::string_view text, int maxDepth, bool comments);
 
+// parseJsonText's fast path: true with `out` set when the text is well-formed JSON it can read exactly as nlohmann's
+// parser would; false (and `out` unspecified) for anything else, bad or merely unusual (integers of 19 digits or more,
+// doubles out of range), which parseJsonText then leaves to nlohmann's parser.
+bool readJsonQuickly(std::string_view text, int maxDepth, bool comments, nlohmann::json& out);
+
 // Reads a JSON file (comments allowed). Throws DataError naming the file, and the line and column of a syntax error.
 nlohmann::json readJsonFile(const std::string& path, const std::string& displayName);
 // Reads a file inside the assets folder by its name there ("scenes/demo.json").
