@@ -111,7 +111,7 @@ int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()>
         wo.height = options.height;
         wo.fullscreen = options.fullscreen;
         window = std::make_unique<GlWindow>(wo);
-        backend = std::make_unique<GlBackend>();
+        backend = std::make_unique<GlBackend>(SDL_GL_GetProcAddress);
     } catch (const std::exception& e) {
         Log::error("No window: {}", e.what());
         return 1;

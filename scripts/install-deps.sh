@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libsdl2-dev libepoxy-dev libgl1-mesa-dev libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libgl-dev libgl1-mesa-dev libgl1-mesa-dri libegl-mesa0  # libgl-dev: GL/glcorearb.h, the GL types and enums
   libbullet-dev libopenal-dev libsqlite3-dev
   libglm-dev nlohmann-json3-dev libspdlog-dev libcli11-dev libstb-dev
   libfontconfig-dev fontconfig fonts-dejavu-core

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include <epoxy/gl.h>
+#include "engine/render/GlFunctions.h"
 
 #include "app/GlWindow.h"
 #include "engine/core/Asset.h"
@@ -143,7 +143,7 @@ void BM_GlFrame(benchmark::State& state) {
     GlWindow window(wo);
     {
         Engine engine;
-        Renderer& r = installRenderer(engine, std::make_unique<GlBackend>());
+        Renderer& r = installRenderer(engine, std::make_unique<GlBackend>(SDL_GL_GetProcAddress));
         r.setViewportSize(1280, 720);
         QualitySettings::setQualityLevel(static_cast<int>(state.range(0)));
         buildScene(engine);

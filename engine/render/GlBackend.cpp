@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include <epoxy/gl.h>
+#include "engine/render/GlFunctions.h"
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -195,11 +195,14 @@ std::string GlBackend::describeContext() {
     return str(GL_VERSION) + ", " + str(GL_RENDERER);
 }
 
-GlBackend::GlBackend() {
-    int version = epoxy_gl_version();
-    bool desktop = epoxy_is_desktop_gl();
+GlBackend::GlBackend(GlProcLoader load) {
+    std::string missing = loadGlFunctions(load);
+    if (!glGetString) throw std::runtime_error("the renderer needs OpenGL 3.3 or OpenGL ES 3.0; there is no usable context");
+    int version = glContext().version;
+    bool desktop = glContext().desktop;
     if ((desktop && version < 33) || (!desktop && version < 30))
         throw std::runtime_error("the renderer needs OpenGL 3.3 or OpenGL ES 3.0; this context is " + describeContext());
+    if (!missing.empty()) throw std::runtime_error("this context (" + describeContext() + ") has no " + missing);
     s_ = std::make_unique<State>();
 }
 
@@ -351,7 +354,7 @@ void GlBackend::State::bakeSkyFace(const RenderFrame& f) {
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
         glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
         // GLES 3 always filters across the faces; desktop GL only when asked.
-        if (epoxy_is_desktop_gl()) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+        if (glContext().desktop) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
         glGenFramebuffers(1, &skyCubeFbo);
     }
     // Each face's corners as directions, for GL's cube layout: dir = face * (x, y, 1) with x, y across the face.

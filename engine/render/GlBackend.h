@@ -1,18 +1,20 @@
 #pragma once
-// engine/render: the OpenGL backend — OpenGL 3.3 core, kept to what OpenGL ES 3.0 also has, loaded through
-// libepoxy. It draws into the GL context that is current when it is made; the context must stay current, and alive,
-// until the backend is destroyed.
+// engine/render: the OpenGL backend — OpenGL 3.3 core, kept to what OpenGL ES 3.0 also has, with its entry points
+// loaded through the window layer's loader (engine/render/GlFunctions.h). It draws into the GL context that is current
+// when it is made; the context must stay current, and alive, until the backend is destroyed.
 #include <memory>
 #include <string>
 
+#include "engine/render/GlFunctions.h"
 #include "engine/render/RendererBackend.h"
 
 namespace sk {
 
 class GlBackend : public RendererBackend {
 public:
-    // Throws std::runtime_error when there is no usable context (older than GL 3.3 / GLES 3.0, a shader refused).
-    GlBackend();
+    // Loads the GL entry points through `load` (SDL_GL_GetProcAddress). Throws std::runtime_error when there is no
+    // usable context (older than GL 3.3 / GLES 3.0, an entry point missing, a shader refused).
+    explicit GlBackend(GlProcLoader load);
     ~GlBackend() override;
 
     const char* name() const override { return "gl"; }

@@ -28,7 +28,7 @@ GLuint compile(GLenum kind, const std::string& source, const std::string& name) 
 }  // namespace
 
 std::string GlProgram::header() {
-    if (epoxy_is_desktop_gl()) return "#version 330 core\nprecision highp float;\nprecision highp sampler2DShadow;\n";
+    if (glContext().desktop) return "#version 330 core\nprecision highp float;\nprecision highp sampler2DShadow;\n";
     return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
 }
 

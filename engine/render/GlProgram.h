@@ -3,7 +3,7 @@
 // the version line differs, chosen for the context in use.
 #include <string>
 
-#include <epoxy/gl.h>
+#include "engine/render/GlFunctions.h"
 
 namespace sk {
 

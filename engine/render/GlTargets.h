@@ -6,7 +6,7 @@
 // offscreen picture (setOffscreen) and reads that. With the edge filter the view ends in a texture, and the filter's
 // pass draws it into the output (a smaller view is filtered at its own size, then scaled up: the filter's reads cost
 // per pixel it writes).
-#include <epoxy/gl.h>
+#include "engine/render/GlFunctions.h"
 
 namespace sk {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "engine/render/GlFunctions.h"
 
 namespace sk {
 

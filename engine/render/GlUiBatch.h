@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/GlFunctions.h"
 
 #include "engine/render/UiDrawList.h"
 
