@@ -52,8 +52,14 @@ std::shared_ptr<const void> FileSceneSource::parse(const std::string& name) cons
 }
 
 std::unique_ptr<Scene> FileSceneSource::build(const std::string& name, int buildIndex, std::shared_ptr<const void> parsed) const {
+    // The last scene's document goes before this one is built, and this one stays until the next build: freeing the
+    // garage's right away (some 35,000 small blocks, and the heap tidying they set off) cost a sixth of the start,
+    // and nothing wants that memory back sooner.
+    kept_.reset();
     auto doc = std::static_pointer_cast<const json>(parsed);
-    return buildScene(*doc, "assets/" + fileOf(name), name, buildIndex);
+    auto scene = buildScene(*doc, "assets/" + fileOf(name), name, buildIndex);
+    kept_ = std::move(parsed);
+    return scene;
 }
 
 void registerIoAssets() {

@@ -19,6 +19,8 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::string>> scenes_;
+    // The document of the scene built last (build() runs on the main thread only).
+    mutable std::shared_ptr<const void> kept_;
 };
 
 // Registers the template loader with the asset registry (once per run).

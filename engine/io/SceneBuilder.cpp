@@ -135,10 +135,18 @@ Object* SceneBuilder::buildPlain(const json& j, Object* parent, const std::strin
     applyTransform(o, j, file, pointer);
     Object* myBase = base;
     if (j.contains("components")) addComponents(o, j["components"], file, child(pointer, "components"), myBase);
-    if (j.contains("children")) {
-        const json& kids = j["children"];
-        if (!kids.is_array()) throw DataError(file, child(pointer, "children"), "a list of objects");
-        for (std::size_t i = 0; i < kids.size(); ++i) build(kids[i], o, file, child(child(pointer, "children"), i), myBase);
+    if (auto kidsAt = j.find("children"); kidsAt != j.end()) {
+        const json& kids = *kidsAt;
+        std::string kp = child(pointer, "children");
+        if (!kids.is_array()) throw DataError(file, kp, "a list of objects");
+        // One buffer for the children's pointers: build() copies what it keeps.
+        kp += '/';
+        std::size_t stem = kp.size();
+        for (std::size_t i = 0; i < kids.size(); ++i) {
+            kp.resize(stem);
+            kp += std::to_string(i);
+            build(kids[i], o, file, kp, myBase);
+        }
     }
     if (j.contains("set") && !existing) throw DataError(file, child(pointer, "set"), "\"set\" only with a \"template\"");
     return o;
@@ -160,8 +168,7 @@ void SceneBuilder::addComponents(Object* o, const json& list, const std::string&
             comp->setEnabled(c["enabled"].get<bool>());
         }
         Component* raw = o->addComponent(std::move(comp));
-        PendingFields p{Ref<Component>(raw), &c, file, cp, Ref<Object>(base), base != nullptr};
-        pending_.push_back(std::move(p));
+        pending_.push_back({Ref<Component>(raw), &c, file, std::move(cp), Ref<Object>(base), base != nullptr});
     }
 }
 
