@@ -372,6 +372,12 @@ nlohmann::json readJsonFile(const std::string& path, const std::string& displayN
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) throw DataError(displayName, "", "the file cannot be opened");
     std::string text;
+    // Sized once: growing a big file's text step by step maps and copies it several times over.
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        long size = std::ftell(f);
+        if (size > 0) text.reserve(static_cast<std::size_t>(size));
+    }
+    std::rewind(f);
     char buf[65536];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
     bool failed = std::ferror(f) != 0;
