@@ -159,7 +159,7 @@ void SceneBuilder::addComponents(Object* o, const json& list, const std::string&
         std::string cp = child(pointer, i);
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
             throw DataError(file, cp, "a component: {\"type\": \"Name\", fields...}");
-        std::string typeName = c["type"].get<std::string>();
+        const std::string& typeName = c["type"].get_ref<const std::string&>();
         const TypeInfo* type = TypeRegistry::global().find(typeName);
         if (!type || !type->create) throw DataError(file, child(cp, "type"), "a known component type, not \"" + typeName + "\"");
         auto comp = type->create();
@@ -227,8 +227,9 @@ void SceneBuilder::applyFields() {
         if (!c) continue;
         Object* base = p.hasBase ? p.base.get() : nullptr;
         LoadContext ctx(*pathScene_, base, lenientOutside_);
-        ctx.pointer = p.pointer;
-        ctx.file = p.file;
+        // Each record is read once (the list is dropped after this pass, or with the builder when it throws).
+        ctx.pointer = std::move(p.pointer);
+        ctx.file = std::move(p.file);
         const TypeInfo& type = c->type();
         void* self = type.self(c);
         try {
@@ -241,7 +242,7 @@ void SceneBuilder::applyFields() {
                 f->set(self, it.value(), ctx);
             }
         } catch (const DataError& e) {
-            throw inFile(e, p.file);
+            throw inFile(e, ctx.file);
         }
     }
     pending_.clear();
