@@ -1,6 +1,9 @@
 #include "app/App.h"
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -45,6 +48,15 @@ bool parseSafeArea(const std::string& text, Rect& out) {
 
 int runApp(const AppOptions& options) {
     AppOptions o = options;
+#ifdef __GLIBC__
+    // A fixed threshold for big blocks: glibc raises its own each time a big block is freed, after which blocks of
+    // that size (the GL driver's buffers and compiler scratch) come from the heap and, freed, stay resident there.
+    // Fixed, they go back to the system when freed, and free space at the heap's top goes back sooner.
+    if (!o.headless) {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    }
+#endif
     Screen::setSize(o.width, o.height);
     if (!o.safeArea.empty()) {
         Rect area;

@@ -22,7 +22,7 @@ struct Unpainted {
     std::unordered_set<const Texture*> seen;
     std::vector<Texture*> list;
     void add(const Texture* t) {
-        if (t && t->painter && seen.insert(t).second) list.push_back(const_cast<Texture*>(t));
+        if (t && t->unpainted() && seen.insert(t).second) list.push_back(const_cast<Texture*>(t));
     }
 };
 

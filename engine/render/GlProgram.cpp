@@ -45,6 +45,10 @@ GlProgram::GlProgram(const std::string& name, const char* vertexBody, const char
     glAttachShader(id_, vs);
     glAttachShader(id_, fs);
     glLinkProgram(id_);
+    // Detached, the shaders really go: an attached shader only marked for deletion keeps its compiled form (the
+    // driver's intermediate code, hundreds of kilobytes each) as long as the program lives.
+    glDetachShader(id_, vs);
+    glDetachShader(id_, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

@@ -103,6 +103,31 @@ float FontFace::kerning(char32_t a, char32_t b, int pixelSize) const {
     return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b)) * scale;
 }
 
+namespace {
+
+// Rasterises the glyphs into a w x h coverage bitmap; false when they do not all fit (or packing cannot start, which
+// leaves the bitmap empty).
+bool packGlyphs(const unsigned char* font, int pixelSize, std::vector<int>& codepoints, int w, int h,
+                std::vector<unsigned char>& bitmap, std::vector<stbtt_packedchar>& packed) {
+    stbtt_pack_range range{};
+    range.font_size = STBTT_POINT_SIZE(static_cast<float>(pixelSize));
+    range.array_of_unicode_codepoints = codepoints.data();
+    range.num_chars = static_cast<int>(codepoints.size());
+    range.chardata_for_range = packed.data();
+    bitmap.assign(static_cast<std::size_t>(w) * h, 0);
+    stbtt_pack_context pc;
+    if (!stbtt_PackBegin(&pc, bitmap.data(), w, h, 0, 1, nullptr)) {
+        bitmap.clear();
+        return false;
+    }
+    stbtt_PackSetOversampling(&pc, 1, 1);
+    int ok = stbtt_PackFontRanges(&pc, font, 0, &range, 1);
+    stbtt_PackEnd(&pc);
+    return ok != 0;
+}
+
+}  // namespace
+
 std::shared_ptr<FontAtlas> FontFace::bake(int pixelSize, std::shared_ptr<FontFace> self) const {
     const stbtt_fontinfo& info = impl_->info;
     auto atlas = std::make_shared<FontAtlas>();
@@ -117,23 +142,11 @@ std::shared_ptr<FontAtlas> FontFace::bake(int pixelSize, std::shared_ptr<FontFac
 
     std::vector<int> cps = bakedCodepoints();
     std::vector<stbtt_packedchar> packed(cps.size());
-    stbtt_pack_range range{};
-    range.font_size = STBTT_POINT_SIZE(static_cast<float>(pixelSize));
-    range.array_of_unicode_codepoints = cps.data();
-    range.num_chars = static_cast<int>(cps.size());
-    range.chardata_for_range = packed.data();
-
     // Grow the texture until every glyph fits.
     std::vector<unsigned char> bitmap;
     int w = 128, h = 128;
-    for (;;) {
-        bitmap.assign(static_cast<std::size_t>(w) * h, 0);
-        stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, bitmap.data(), w, h, 0, 1, nullptr)) return nullptr;
-        stbtt_PackSetOversampling(&pc, 1, 1);
-        int ok = stbtt_PackFontRanges(&pc, impl_->data.data(), 0, &range, 1);
-        stbtt_PackEnd(&pc);
-        if (ok) break;
+    while (!packGlyphs(impl_->data.data(), pixelSize, cps, w, h, bitmap, packed)) {
+        if (bitmap.empty()) return nullptr;
         if (w >= 4096 && h >= 4096) {
             Log::error("The font {} at {} px does not fit a 4096 x 4096 atlas", file_, pixelSize);
             return nullptr;
@@ -145,8 +158,16 @@ std::shared_ptr<FontAtlas> FontFace::bake(int pixelSize, std::shared_ptr<FontFac
     auto tex = std::make_shared<Texture>();
     tex->width = w;
     tex->height = h;
-    // White glyphs: only the coverage is kept.
+    // White glyphs: only the coverage is kept, and only until the GPU has it; the same packing at the same size
+    // makes it again for a later reader.
     tex->alpha = std::move(bitmap);
+    tex->painter = [face = std::weak_ptr<const FontFace>(atlas->face), font = impl_->data.data(), pixelSize, w, h](Texture& into) {
+        auto alive = face.lock();  // the font's bytes live as long as its face
+        std::vector<int> points = bakedCodepoints();
+        std::vector<stbtt_packedchar> again(points.size());
+        if (!alive || !packGlyphs(font, pixelSize, points, w, h, into.alpha, again)) into.alpha.clear();
+    };
+    tex->markPainted();
     atlas->texture = std::move(tex);
 
     for (std::size_t i = 0; i < cps.size(); ++i) {

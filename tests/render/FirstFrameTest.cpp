@@ -41,12 +41,12 @@ TEST_F(FirstFrame, PaintsWhatTheCameraSeesOnceAndLeavesTheRest) {
 
     prepareFirstFrame(engine);
     EXPECT_EQ(ahead, 1);
-    EXPECT_FALSE(shared->painter);
+    EXPECT_FALSE(shared->unpainted());
     EXPECT_EQ(shared->width, 2);
     EXPECT_EQ(behind, 0);
     EXPECT_EQ(hidden, 0);
     // The sky the camera clears with is painted too.
-    EXPECT_FALSE(Assets::get<Texture>("proc:clouds")->painter);
+    EXPECT_FALSE(Assets::get<Texture>("proc:clouds")->unpainted());
     EXPECT_GT(Assets::get<Texture>("proc:hills")->width, 0);
 }
 

@@ -149,6 +149,10 @@ TEST(TextureFiles, PixelsDecodedOnFirstUse) {
     EXPECT_TRUE(tiny->rgba.empty());
     tiny->ensurePixels();
     EXPECT_EQ(tiny->rgba, rgba);
+    // Given back after an upload, the pixels are decoded from the file again.
+    ASSERT_TRUE(tiny->releasePixels());
+    tiny->ensurePixels();
+    EXPECT_EQ(tiny->rgba, rgba);
     EXPECT_EQ(ImageFile::read((files.root / "textures/tiny.png").string(), "tiny")->rgba, rgba);
 
     EXPECT_THROW(Assets::get<Texture>("words"), DataError);
@@ -162,6 +166,39 @@ TEST(TextureFiles, PixelsDecodedOnFirstUse) {
     cut->ensurePixels();
     EXPECT_TRUE(cut->rgba.empty());
     EXPECT_THROW(ImageFile::read((files.root / "textures/cut.png").string(), "cut"), DataError);
+}
+
+// After an upload the CPU copy goes when the painter can make it again: the same pixels and the same version (the
+// upload stays current); pixels someone changed since, or that no painter made, stay.
+TEST(TexturePixels, GivenBackOnlyWhenThePainterCanMakeThemAgain) {
+    registerRenderTypes();
+    auto proc = ProceduralTextures::loadAsset("proc:kerb");
+    proc->ensurePixels();
+    const std::vector<std::uint8_t> painted = proc->rgba;
+    const std::uint64_t version = proc->version;
+    ASSERT_TRUE(proc->releasePixels());
+    EXPECT_TRUE(proc->rgba.empty());
+    EXPECT_EQ(proc->rgba.capacity(), 0u);
+    proc->ensurePixels();
+    EXPECT_EQ(proc->rgba, painted);
+    EXPECT_EQ(proc->version, version);
+
+    // Changed after painting: the painter's pixels are not these any more.
+    proc->rgba[0] ^= 0xff;
+    ++proc->version;
+    EXPECT_FALSE(proc->releasePixels());
+    EXPECT_FALSE(proc->rgba.empty());
+
+    Texture plain;  // pixels set by hand, no painter
+    plain.width = plain.height = 1;
+    plain.rgba = {1, 2, 3, 4};
+    EXPECT_FALSE(plain.releasePixels());
+    EXPECT_EQ(plain.rgba.size(), 4u);
+
+    // Not painted yet: nothing to give back.
+    auto fresh = ProceduralTextures::loadAsset("proc:dirt");
+    EXPECT_FALSE(fresh->releasePixels());
+    EXPECT_TRUE(fresh->unpainted());
 }
 
 }  // namespace

@@ -47,6 +47,20 @@ TEST_F(Fonts, FontconfigFindsTheFamilyAndItsBoldFace) {
     EXPECT_EQ(atlas->glyph(U'\u4E00').uvMin, atlas->glyph(U'?').uvMin);
 }
 
+// Once on the GPU an atlas gives its coverage back; a later reader gets the same glyphs packed again, and the
+// upload it already has stays current.
+TEST_F(Fonts, AtlasCoverageGivenBackIsPackedAgainTheSame) {
+    Texture& t = *atlas->texture;
+    const std::vector<std::uint8_t> baked = t.alpha;
+    const std::uint64_t version = t.version;
+    ASSERT_TRUE(t.releasePixels());
+    EXPECT_TRUE(t.alpha.empty());
+    EXPECT_TRUE(t.unpainted());
+    t.ensurePixels();
+    EXPECT_EQ(t.alpha, baked);
+    EXPECT_EQ(t.version, version);
+}
+
 TEST_F(Fonts, AlignmentPlacesTheLineInTheBox) {
     const glm::vec2 box{400, 100};
     TextLayout t;
