@@ -30,14 +30,15 @@ namespace {
 // Uniform locations of a mesh program variant, looked up once (-1 for those a variant has not got).
 struct LitUniforms {
     GLint viewProj, lightNear, lightFar, color, emission, smoothness, specPower, specScale, metallic, lit, tex, texScale,
-        shadowMap, shadowTexel, shadowBias, sunDir, sunColor, ambient, skyColor, cameraPos, fogColor, fogDensity;
+        shadowMap, shadowTexel, shadowBias, farLeft, sunDir, sunColor, ambient, skyColor, cameraPos, fogColor, fogDensity;
     explicit LitUniforms(const GlProgram& p)
         : viewProj(p.uniform("uViewProj")), lightNear(p.uniform("uLightNear")), lightFar(p.uniform("uLightFar")),
           color(p.uniform("uColor")), emission(p.uniform("uEmission")),
           smoothness(p.uniform("uSmoothness")), specPower(p.uniform("uSpecPower")), specScale(p.uniform("uSpecScale")),
           metallic(p.uniform("uMetallic")), lit(p.uniform("uLit")),
           tex(p.uniform("uTex")), texScale(p.uniform("uTexScale")), shadowMap(p.uniform("uShadowMap")),
-          shadowTexel(p.uniform("uShadowTexel")), shadowBias(p.uniform("uShadowBias")), sunDir(p.uniform("uSunDir")),
+          shadowTexel(p.uniform("uShadowTexel")), shadowBias(p.uniform("uShadowBias")), farLeft(p.uniform("uFarLeft")),
+          sunDir(p.uniform("uSunDir")),
           sunColor(p.uniform("uSunColor")), ambient(p.uniform("uAmbient")), skyColor(p.uniform("uSkyColor")),
           cameraPos(p.uniform("uCameraPos")), fogColor(p.uniform("uFogColor")), fogDensity(p.uniform("uFogDensity")) {}
 };
@@ -60,6 +61,38 @@ constexpr int kTaps[] = {0, 1, 2, 4, 9};
 struct Cascade {
     glm::mat4 viewProj{1.0f};
     float texelDepth = 0.0f;  // a texel's width as a share of the box's depth (what the bias is measured in)
+};
+
+// Texels kept clear round the far cascade's edge: what lies outside it reads them and is lit. Two, because the
+// widest filter reaches a texel and a half past the point it is centred on.
+constexpr int kFarBorder = 2;
+
+// What a cascade was last drawn from: its box, and each caster's mesh, version and place. The same again means
+// the map already holds it (a paused game, a menu over the scene, a parked car).
+struct CasterKey {
+    const Mesh* mesh;
+    std::uint64_t version;
+    glm::mat4 model;
+    bool operator==(const CasterKey& o) const { return mesh == o.mesh && version == o.version && model == o.model; }
+};
+struct CascadeDrawn {
+    GLuint map = 0;
+    int resolution = 0;  // with the map's name: a remade map may get the old name back
+    glm::mat4 viewProj{0.0f};
+    std::vector<CasterKey> casters;
+    bool same(GLuint m, int res, const glm::mat4& vp, const std::vector<MeshDraw>& draws) const {
+        if (m != map || res != resolution || vp != viewProj || draws.size() != casters.size()) return false;
+        for (std::size_t i = 0; i < draws.size(); ++i)
+            if (!(casters[i] == CasterKey{draws[i].mesh, draws[i].mesh->version(), draws[i].model})) return false;
+        return true;
+    }
+    void set(GLuint m, int res, const glm::mat4& vp, const std::vector<MeshDraw>& draws) {
+        map = m;
+        resolution = res;
+        viewProj = vp;
+        casters.clear();
+        for (const MeshDraw& d : draws) casters.push_back({d.mesh, d.mesh->version(), d.model});
+    }
 };
 
 void setVec3(GLint loc, glm::vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
@@ -102,8 +135,11 @@ struct GlBackend::State {
     std::vector<float> dynScratch;
     GLuint instanceVbo = 0;
     std::vector<glm::mat4> instances;
-    std::vector<MeshDraw> casters, cascadeCasters;
+    std::vector<MeshDraw> casters, cascadeCasters[2];
     Cascade cascades[2];
+    CascadeDrawn drawn[2];
+    // Per opaque or transparent draw: whether it reaches into a cascade (only those read the shadow map).
+    std::vector<char> inShadowBox;
     // The far cascade is drawn every other frame (what moves in it is far off and small); it is drawn anew at once
     // when its map, lens, reach or sun changed.
     bool redrawFar = true;
@@ -248,14 +284,36 @@ void GlBackend::State::fitCascades(const RenderFrame& f, float reach, int resolu
 }
 
 void GlBackend::State::drawShadows(const RenderFrame& f) {
-    int res = targets.shadowResolution();
+    const int res = targets.shadowResolution();
+    const GLuint map = targets.shadowMap();
+    // Grouped by mesh for instancing; stable, so an unchanged scene gives the same list and its map is kept.
+    casters = f.shadowCasters;
+    std::stable_sort(casters.begin(), casters.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.mesh < b.mesh; });
+    bool draw[2] = {false, false};
+    for (int c = 0; c < 2; ++c) {
+        if (c == 1 && !redrawFar) continue;
+        // Each cascade draws only the casters inside its own box.
+        FrameBuilder::Frustum box = FrameBuilder::frustumOf(cascades[c].viewProj);
+        std::vector<MeshDraw>& list = cascadeCasters[c];
+        list.clear();
+        for (const MeshDraw& d : casters) {
+            const Bounds& b = d.mesh->bounds();
+            bool noBounds = b.extents == glm::vec3(0.0f) && b.center == glm::vec3(0.0f);
+            glm::vec3 centre, extents;
+            FrameBuilder::worldBox(d.model, b.center, b.extents, centre, extents);
+            if (noBounds || box.intersectsBox(centre, extents)) list.push_back(d);
+        }
+        draw[c] = !drawn[c].same(map, res, cascades[c].viewProj, list);
+    }
+    if (!draw[0] && !draw[1]) return;
+
     glBindFramebuffer(GL_FRAMEBUFFER, targets.shadowFbo());
     glViewport(0, 0, 2 * res, res);
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
-    if (!redrawFar) {
+    if (!draw[0] || !draw[1]) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, res, res);
+        glScissor(draw[0] ? 0 : res, 0, res, res);
     }
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
@@ -271,29 +329,25 @@ void GlBackend::State::drawShadows(const RenderFrame& f) {
     glPolygonOffset(1.5f, 3.0f);
     shadow.use();
     GLint lightLoc = shadow.uniform("uLightViewProj");
-    casters = f.shadowCasters;
-    std::sort(casters.begin(), casters.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.mesh < b.mesh; });
-    for (int c = 0; c < (redrawFar ? 2 : 1); ++c) {
-        // Each cascade draws only the casters inside its own box.
-        FrameBuilder::Frustum box = FrameBuilder::frustumOf(cascades[c].viewProj);
-        cascadeCasters.clear();
-        for (const MeshDraw& d : casters) {
-            const Bounds& b = d.mesh->bounds();
-            bool noBounds = b.extents == glm::vec3(0.0f) && b.center == glm::vec3(0.0f);
-            glm::vec3 centre, extents;
-            FrameBuilder::worldBox(d.model, b.center, b.extents, centre, extents);
-            if (noBounds || box.intersectsBox(centre, extents)) cascadeCasters.push_back(d);
-        }
-        if (cascadeCasters.empty()) continue;
+    for (int c = 0; c < 2; ++c) {
+        if (!draw[c]) continue;
+        const std::vector<MeshDraw>& list = cascadeCasters[c];
+        drawn[c].set(map, res, cascades[c].viewProj, list);
+        if (list.empty()) continue;
         glViewport(c * res, 0, res, res);
+        if (c == 1) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(res + kFarBorder, kFarBorder, res - 2 * kFarBorder, res - 2 * kFarBorder);
+        }
         glUniformMatrix4fv(lightLoc, 1, GL_FALSE, glm::value_ptr(cascades[c].viewProj));
-        uploadInstances(cascadeCasters);
-        for (std::size_t i = 0; i < cascadeCasters.size();) {
+        uploadInstances(list);
+        for (std::size_t i = 0; i < list.size();) {
             std::size_t j = i + 1;
-            while (j < cascadeCasters.size() && cascadeCasters[j].mesh == cascadeCasters[i].mesh) ++j;
-            if (const GlMeshCache::Entry* e = meshes.get(*cascadeCasters[i].mesh)) drawInstanced(*e, i, j - i);
+            while (j < list.size() && list[j].mesh == list[i].mesh) ++j;
+            if (const GlMeshCache::Entry* e = meshes.get(*list[i].mesh)) drawInstanced(*e, i, j - i);
             i = j;
         }
+        glDisable(GL_SCISSOR_TEST);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
@@ -459,12 +513,19 @@ void GlBackend::State::beginLit(LitVariant& v, const RenderFrame& f) {
     glUniform1f(u.fogDensity, f.fogDensity);
     glUniform1i(u.tex, 0);
     if (u.shadowMap >= 0) {
-        glUniformMatrix4fv(u.lightNear, 1, GL_FALSE, glm::value_ptr(cascades[0].viewProj));
-        glUniformMatrix4fv(u.lightFar, 1, GL_FALSE, glm::value_ptr(cascades[1].viewProj));
+        // From the light's -1..1 box to the map: the near cascade to a 0..1 square of its own (the shader halves
+        // its x), the far one straight to the map's right half.
+        const glm::mat4 toNear = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+        const glm::mat4 toFar = glm::translate(glm::mat4(1.0f), glm::vec3(0.75f, 0.5f, 0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.25f, 0.5f, 0.5f));
+        glm::mat4 lightNear = toNear * cascades[0].viewProj, lightFar = toFar * cascades[1].viewProj;
+        glUniformMatrix4fv(u.lightNear, 1, GL_FALSE, glm::value_ptr(lightNear));
+        glUniformMatrix4fv(u.lightFar, 1, GL_FALSE, glm::value_ptr(lightFar));
         glUniform1i(u.shadowMap, 1);
-        float texel = 1.0f / static_cast<float>(std::max(targets.shadowResolution(), 1));
+        int res = std::max(targets.shadowResolution(), 1);
+        float texel = 1.0f / static_cast<float>(res);
         glUniform2f(u.shadowTexel, texel * 0.5f, texel);
         glUniform2f(u.shadowBias, cascades[0].texelDepth, cascades[1].texelDepth);
+        glUniform1f(u.farLeft, static_cast<float>(res + kFarBorder) / static_cast<float>(2 * res));
     }
 }
 
@@ -474,15 +535,31 @@ void GlBackend::State::drawMeshes(const std::vector<MeshDraw>& draws, const Rend
     glBindTexture(GL_TEXTURE_2D, targets.shadowMap());
     glActiveTexture(GL_TEXTURE0);
 
+    // A draw wholly outside both cascades would read the map only to be told it is lit: it takes the variant
+    // without reads.
+    inShadowBox.assign(draws.size(), 0);
+    if (shadowTaps > 0) {
+        const FrameBuilder::Frustum boxes[2] = {FrameBuilder::frustumOf(cascades[0].viewProj), FrameBuilder::frustumOf(cascades[1].viewProj)};
+        for (std::size_t i = 0; i < draws.size(); ++i) {
+            const MeshDraw& d = draws[i];
+            if (!d.receiveShadows) continue;
+            const Bounds& b = d.mesh->bounds();
+            bool noBounds = b.extents == glm::vec3(0.0f) && b.center == glm::vec3(0.0f);
+            glm::vec3 centre, extents;
+            FrameBuilder::worldBox(d.model, b.center, b.extents, centre, extents);
+            inShadowBox[i] = noBounds || boxes[0].intersectsBox(centre, extents) || boxes[1].intersectsBox(centre, extents);
+        }
+    }
+
     // Consecutive draws of one mesh with one material (the opaque list is sorted that way) go as one instanced draw.
     uploadInstances(draws);
     LitVariant* current = nullptr;
     for (std::size_t i = 0; i < draws.size();) {
         const MeshDraw& d = draws[i];
         std::size_t j = i + 1;
-        while (j < draws.size() && draws[j].mesh == d.mesh && draws[j].material == d.material && draws[j].receiveShadows == d.receiveShadows) ++j;
+        while (j < draws.size() && draws[j].mesh == d.mesh && draws[j].material == d.material && inShadowBox[j] == inShadowBox[i]) ++j;
         const Material& m = *d.material;
-        LitVariant& v = litVariant(d.receiveShadows ? shadowTaps : 0, m.texture != nullptr);
+        LitVariant& v = litVariant(inShadowBox[i] ? shadowTaps : 0, m.texture != nullptr);
         if (&v != current) {
             beginLit(v, f);
             current = &v;

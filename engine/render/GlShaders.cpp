@@ -66,9 +66,10 @@ void main() {
     }
 #endif
 #if SHADOW_TAPS > 0
-    // Both cascades are orthographic: no divide by w.
-    vLightNear = (uLightNear * world).xyz * 0.5 + 0.5;
-    vLightFar = (uLightFar * world).xyz * 0.5 + 0.5;
+    // Both cascades are orthographic: no divide by w. The near one comes in its own 0..1 square (for picking it),
+    // the far one already placed in the map's right half.
+    vLightNear = (uLightNear * world).xyz;
+    vLightFar = (uLightFar * world).xyz;
 #endif
     gl_Position = uViewProj * world;
 }
@@ -84,6 +85,7 @@ in vec3 vLightFar;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;  // one texel of the map: half a cascade's width is 0.5
 uniform vec2 uShadowBias;   // a texel's depth in the near and the far cascade
+uniform float uFarLeft;     // the middle of the far cascade's first column
 #endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -103,33 +105,33 @@ uniform float uFogDensity;
 layout(location = 0) out vec4 fragColor;
 
 #if SHADOW_TAPS > 0
-// Picks one cascade by selects rather than branches, so the map is read once per tap whichever it is.
+// Picks one cascade by selects rather than branches, so the map is read once per tap whichever it is. The far
+// cascade keeps a border of cleared texels, so a point outside it reads "lit" from its edge without a test of its
+// own: the map clamps y and the right side, the left side is clamped here (past it lies the near cascade).
 float shadowFactor(vec3 n, vec3 l) {
-    vec2 dn = abs(vLightNear.xy - 0.5), df = abs(vLightFar.xy - 0.5);
+    vec2 dn = abs(vLightNear.xy - 0.5);
     bool near = max(dn.x, dn.y) < 0.49 && vLightNear.z < 1.0;
-    vec3 p = near ? vLightNear : vLightFar;
-    bool outside = !near && (max(df.x, df.y) > 0.495 || p.z >= 1.0);
+    vec3 p = near ? vec3(vLightNear.x * 0.5, vLightNear.yz) : vec3(max(vLightFar.x, uFarLeft), vLightFar.yz);
     float slope = 1.0 - max(dot(n, l), 0.0);
     p.z -= (near ? uShadowBias.x : uShadowBias.y) * (1.5 + 4.0 * slope);
-    p.x = p.x * 0.5 + (near ? 0.0 : 0.5);
     vec2 t = uShadowTexel;
 #if SHADOW_TAPS == 1
-    float lit = texture(uShadowMap, p);
+    // One filtered read: the hardware compares 2x2 texels and blends them, a soft edge a texel wide.
+    return texture(uShadowMap, p);
 #elif SHADOW_TAPS == 2
     // Two filtered reads on the diagonals half a texel out: most of the 3x3 tent's softness at half its reads.
-    float lit = 0.5 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z)) + texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z)));
+    return 0.5 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z)) + texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z)));
 #elif SHADOW_TAPS == 4
     // Four filtered reads half a texel apart: a 3x3-texel tent.
-    float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z)) + texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z))
-                      + texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z)) + texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z)));
+    return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z)) + texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z))
+                 + texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z)) + texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z)));
 #else
     float lit = 0.0;
     for (int y = -1; y <= 1; ++y)
         for (int x = -1; x <= 1; ++x)
             lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * t, p.z));
-    lit /= 9.0;
+    return lit / 9.0;
 #endif
-    return outside ? 1.0 : lit;
 }
 #else
 float shadowFactor(vec3 n, vec3 l) { return 1.0; }
@@ -163,8 +165,11 @@ void main() {
               + uSkyColor * fresnel * uSmoothness * 0.35;
     }
     color += uEmission;
-    vec3 toEye = vWorld - uCameraPos;
-    color = mix(uFogColor, color, exp(-dot(toEye, toEye) * uFogDensity * uFogDensity));
+    // On a uniform, so a scene without fog skips it.
+    if (uFogDensity > 0.0) {
+        vec3 toEye = vWorld - uCameraPos;
+        color = mix(uFogColor, color, exp(-dot(toEye, toEye) * uFogDensity * uFogDensity));
+    }
     fragColor = vec4(grade(color), base.a);
 }
 )");

@@ -21,8 +21,9 @@ std::shared_ptr<RenderQuality> RenderQuality::builtIn(const std::string& name) {
         q->shadows = true;
         q->shadowResolution = 1024;
         q->shadowDistance = 50.0f;
-        // Two reads soften the edges nearly as four did, at half the cost of the reads.
-        q->shadowSamples = 2;
+        // One filtered read: the hardware blends 2x2 compared texels, a soft edge a texel wide, for half the cost
+        // of two reads (which only widened it by half a texel).
+        q->shadowSamples = 1;
         // Multisampling costs software GL as much as a bigger screen; the edge filter gives most of it for little.
         q->antiAliasing = 1;
         q->edgeFilter = true;
