@@ -200,6 +200,19 @@ void BM_SightRayToACar(benchmark::State& state) {
 }
 BENCHMARK(BM_SightRayToACar);
 
+// The same sight check as the camera makes it: only which body the ray meets first.
+void BM_SightRayBodyOnly(benchmark::State& state) {
+    OurScene scene(1, false);
+    for (int i = 0; i < 4; ++i) scene.world.addBox("Wall", {(i - 1.5f) * 30.0f, 2.0f, 40.0f}, {20, 4, 1});
+    scene.world.physics().syncStructure();
+    const glm::vec3 target = scene.cars[0].body->worldCenterOfMass();
+    const glm::vec3 eye = target + glm::vec3(0.0f, 2.5f, -6.0f);
+    RigidBody* body = nullptr;
+    for (auto _ : state) benchmark::DoNotOptimize(scene.world.physics().raycastBody(eye, target - eye, glm::length(target - eye), body));
+    if (body != scene.cars[0].body) state.SkipWithError("the ray should meet the car");
+}
+BENCHMARK(BM_SightRayBodyOnly);
+
 // Keeps each run's seconds per iteration for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:

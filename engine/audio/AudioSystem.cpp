@@ -81,6 +81,7 @@ void AudioSystem::animate(float dt, float udt) {
     glm::vec3 lv = (listenerHasLast_ && dt > 0.0f) ? (lp - listenerLast_) / dt : glm::vec3(0.0f);
     listenerLast_ = lp;
     listenerHasLast_ = l != nullptr;
+    const glm::quat toListener = glm::inverse(lr);
 
     for (std::size_t i = 0; i < sources_.size();) {
         Entry& e = sources_[i];
@@ -119,8 +120,8 @@ void AudioSystem::animate(float dt, float udt) {
 
         bool audible = s->started_ && !s->paused_ && !paused_;
         if (e.voice >= 0) {
-            VoiceState vs;
-            vs.clip = s->playingClip_;
+            VoiceState& vs = e.state;
+            if (vs.clip != s->playingClip_) vs.clip = s->playingClip_;
             vs.audible = audible;
             vs.loop = s->loop;
             vs.time = s->time_;
@@ -128,7 +129,7 @@ void AudioSystem::animate(float dt, float udt) {
             vs.gain = s->gain_;
             vs.pitch = s->rate_;
             vs.spatial = blend >= 0.5f && dist > 1e-4f;
-            vs.direction = vs.spatial ? glm::inverse(lr) * (toSource / dist) : glm::vec3(0.0f);
+            vs.direction = vs.spatial ? toListener * (toSource / dist) : glm::vec3(0.0f);
             backend_->update(e.voice, vs);
         }
 

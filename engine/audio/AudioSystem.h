@@ -52,6 +52,7 @@ private:
         int voice = -1;
         glm::vec3 lastPosition{0.0f};
         bool hasLast = false;
+        VoiceState state;  // kept from frame to frame: the clip it holds is only re-shared when it changes
     };
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Entry> sources_;

@@ -52,7 +52,12 @@ glm::mat4 Transform::worldToLocal() const {
 
 glm::vec3 Transform::position() const {
     Transform* p = parent();
-    return p ? p->transformPoint(localPosition_) : localPosition_;
+    if (!p) return localPosition_;
+    std::uint64_t stamp = worldChangeStamp();
+    if (stamp == positionStamp_) return position_;
+    position_ = p->transformPoint(localPosition_);
+    positionStamp_ = stamp;
+    return position_;
 }
 
 glm::quat Transform::rotation() const {

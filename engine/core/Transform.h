@@ -82,11 +82,12 @@ private:
     static constexpr std::uint64_t kNever = ~std::uint64_t{0};
     Object& owner_;
     std::uint64_t stamp_ = 0;
-    // World matrices and rotation as last computed, valid while worldChangeStamp() is the stamp beside them: the
+    // World matrices, rotation and position as last computed, valid while worldChangeStamp() is the stamp beside them: the
     // car's components ask for the same poses many times a frame. Each is computed exactly as without the cache.
-    mutable std::uint64_t toWorldStamp_ = kNever, toLocalStamp_ = kNever, rotationStamp_ = kNever;
+    mutable std::uint64_t toWorldStamp_ = kNever, toLocalStamp_ = kNever, rotationStamp_ = kNever, positionStamp_ = kNever;
     mutable glm::mat4 toWorld_{1.0f}, toLocal_{1.0f};
     mutable glm::quat rotation_{1, 0, 0, 0};
+    mutable glm::vec3 position_{0.0f};
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};

@@ -183,6 +183,18 @@ std::string formatNumber(double value, std::string_view pattern) {
 std::string formatNumber(float value, std::string_view pattern) {
     if (pattern.empty()) return formatGeneral(value);
     if (!std::isfinite(value)) return nonFinite(value);
+    // A whole-number pattern and a value well clear of a half (a speedometer, every frame): rounding to seven
+    // digits moves a value below 1e5 by at most 0.005, so it cannot decide the result and printf is not needed.
+    if (value >= 0.0f && value < 1e5f) {
+        const Pattern p = parsePattern(pattern);
+        const float whole = std::floor(value), fraction = value - whole;
+        if (p.maxFraction == 0 && std::fabs(fraction - 0.5f) > 0.01f) {
+            const long long n = static_cast<long long>(whole) + (fraction > 0.5f ? 1 : 0);
+            std::string out = n > 0 ? std::to_string(n) : std::string();
+            if (static_cast<int>(out.size()) < p.minInteger) out.insert(0, static_cast<std::size_t>(p.minInteger) - out.size(), '0');
+            return out;
+        }
+    }
     return applyPattern(roundedDigits(value, kFloatDigits), pattern);
 }
 

@@ -1,6 +1,8 @@
 #include "engine/physics/PhysicsWheel.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/Object.h"
 #include "engine/physics/BodyRecord.h"
@@ -66,7 +68,11 @@ void PhysicsWheel::getWorldPose(glm::vec3& pos, glm::quat& rot) const {
     Pose wheel = worldPose(object());
     glm::quat bodyRot = body_ ? worldPose(body_->component->object()).rotation : wheel.rotation;
     pos = wheel.position - bodyRot * glm::vec3(0.0f, travel_, 0.0f);
-    rot = bodyRot * glm::angleAxis(glm::radians(steerAngle), glm::vec3(0, 1, 0)) * glm::angleAxis(angle_, glm::vec3(1, 0, 0));
+    if (std::bit_cast<std::uint32_t>(steerAngle) != std::bit_cast<std::uint32_t>(poseSteer_)) {
+        poseSteer_ = steerAngle;
+        poseSteerTurn_ = glm::angleAxis(glm::radians(steerAngle), glm::vec3(0, 1, 0));
+    }
+    rot = bodyRot * poseSteerTurn_ * glm::angleAxis(angle_, glm::vec3(1, 0, 0));
 }
 
 RigidBody* PhysicsWheel::attachedRigidbody() const {

@@ -1,5 +1,7 @@
 #pragma once
 // engine/physics: a raycast suspension wheel with tyre friction curves, attached to the nearest rigid body above it.
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -53,6 +55,8 @@ public:
 
     // false and a zero record without contact.
     bool getGroundHit(WheelHit& hit) const;
+    // The same record without the copy (a zero one without contact), for callers that read it every step.
+    const WheelHit& groundHit() const { return hit_; }
     // The wheel's centre and orientation with suspension travel, steer and spin, from the body's current
     // Transform (so it matches the drawn, interpolated body).
     void getWorldPose(glm::vec3& pos, glm::quat& rot) const;
@@ -71,7 +75,15 @@ private:
     bool grounded_ = false;
     WheelHit hit_;
     glm::vec3 hardPoint_{0.0f};  // in the body's axes, from the object's origin
+    // The hard point before the body's scale, and the newest change stamp between the wheel and the body it was
+    // worked out under.
+    glm::vec3 hardPointLocal_{0.0f};
+    std::uint64_t hardPointStamp_ = ~std::uint64_t{0};
+    const Object* hardPointBody_ = nullptr;
     float lastSteer_ = 0.0f, lastBrake_ = 0.0f;
+    // The steer's turn about the wheel's up for the last steer angle drawn: the angle seldom changes between steps.
+    mutable float poseSteer_ = 0.0f;
+    mutable glm::quat poseSteerTurn_{1, 0, 0, 0};
 };
 
 }  // namespace sk

@@ -828,4 +828,20 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, R
     return true;
 }
 
+bool PhysicsWorld::raycastBody(glm::vec3 origin, glm::vec3 dir, float maxDistance, RigidBody*& body, bool hitTriggers) {
+    body = nullptr;
+    syncStructure();
+    const float len = glm::length(dir);
+    if (!(maxDistance > 0.0f) || !(len > 1e-12f) || !std::isfinite(len)) return false;
+    if (!std::isfinite(maxDistance)) maxDistance = 1e6f;
+    const btVector3 from = toBt(origin), to = toBt(origin + dir / len * maxDistance);
+    QueryRay ray(from, to, hitTriggers);
+    castRay(bt_->world, from, to, ray);
+    if (!ray.hasHit()) return false;
+    BodyRecord* b = movingBodyOf(colliderAt(ray.m_collisionObject, ray.childIndex));
+    if (!b) b = bodyOf(ray.m_collisionObject);
+    body = b ? b->component : nullptr;
+    return true;
+}
+
 }  // namespace sk

@@ -48,6 +48,9 @@ public:
     // The nearest collider along a ray (dir need not be unit length). Triggers count only when asked for. A ray that
     // starts inside a box collider meets that box at distance 0.
     bool raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, RaycastHit& hit, bool hitTriggers = false);
+    // The same ray, answering only whether it meets anything and the rigid body of what it meets first (nullptr for
+    // static scenery): no point, normal or collider is worked out, for a caller that asks many times a frame.
+    bool raycastBody(glm::vec3 origin, glm::vec3 dir, float maxDistance, RigidBody*& body, bool hitTriggers = false);
 
     void frameBegin() override;
     void physicsTick(float stepSeconds) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -127,6 +128,8 @@ struct Contact {
     bool locked;
     float brakeImpulse;   // most a locked wheel can pass on, N·s
     float radius, inertia;
+    float maxF, maxS;        // the step's impulse limits, N·s (a locked wheel's also by its brake)
+    float freeDenominator;   // 1/k_f + r²/I
 };
 
 // The most the curve gives between two slips: within one step the tyre's slip sweeps from where it was toward
@@ -156,11 +159,20 @@ btVector3 groundVelocity(const btCollisionObject* o, const btVector3& p) {
 
 }  // namespace
 
-glm::vec3 WheelSolver::hardPoint(const PhysicsWheel& wheel, const BodyRecord& body) {
+glm::vec3 WheelSolver::hardPoint(PhysicsWheel& wheel, const BodyRecord& body) {
     const Object& wo = wheel.object();
     const Object& bo = body.component->object();
     if (&wo == &bo) return glm::vec3(0.0f);
-    return body.scale * relativePose(wo, &bo).position;
+    // The wheel's place under its body only changes when a transform between them is set, which leaves a newer
+    // stamp on that link: the pose is worked out again only then.
+    std::uint64_t stamp = 0;
+    for (const Object* a = &wo; a && a != &bo; a = a->parent()) stamp = std::max(stamp, a->transform().changeStamp());
+    if (stamp != wheel.hardPointStamp_ || &bo != wheel.hardPointBody_) {
+        wheel.hardPointLocal_ = relativePose(wo, &bo).position;
+        wheel.hardPointStamp_ = stamp;
+        wheel.hardPointBody_ = &bo;
+    }
+    return body.scale * wheel.hardPointLocal_;
 }
 
 void WheelSolver::clearContact(PhysicsWheel& w) {
@@ -348,6 +360,10 @@ void WheelSolver::step(btCollisionWorld& world, BodyRecord& b, float h) {
         ct.brakeImpulse = brake * h / r;
         ct.radius = r;
         ct.inertia = inertia;
+        ct.maxF = ct.muF * ct.load * h;
+        ct.maxS = ct.muS * ct.load * h;
+        if (locked) ct.maxF = std::min(ct.maxF, ct.brakeImpulse);
+        ct.freeDenominator = 1.0f / ct.kF + ct.radius * ct.radius / ct.inertia;
         contacts.push_back(ct);
 
         w.grounded_ = true;
@@ -361,7 +377,8 @@ void WheelSolver::step(btCollisionWorld& world, BodyRecord& b, float h) {
         wh.forwardSlip = forwardSlip;
         wh.sidewaysSlip = sidewaysSlip;
         ColliderRecord* touched = colliderAt(ray.m_collisionObject, ray.childIndex);
-        wh.collider = touched ? static_cast<Component*>(touched->component) : nullptr;
+        Component* collider = touched ? static_cast<Component*>(touched->component) : nullptr;
+        if (wh.collider.get() != collider) wh.collider = collider;  // a new reference costs a shared count
     }
 
     for (int pass = 0; pass < kPasses && !contacts.empty(); ++pass) {
@@ -371,15 +388,8 @@ void WheelSolver::step(btCollisionWorld& world, BodyRecord& b, float h) {
             if (ct.ground) v -= ct.ground->getVelocityInLocalPoint(ct.rG);
             else v -= ct.vGround;
             const float vf = v.dot(ct.f), vs = v.dot(ct.s);
-            float maxF = ct.muF * ct.load * h;
-            const float maxS = ct.muS * ct.load * h;
-            float dF;
-            if (ct.locked) {
-                dF = -vf * ct.kF;
-                maxF = std::min(maxF, ct.brakeImpulse);
-            } else {
-                dF = -(vf - w.omega_ * ct.radius) / (1.0f / ct.kF + ct.radius * ct.radius / ct.inertia);
-            }
+            const float maxF = ct.maxF, maxS = ct.maxS;
+            const float dF = ct.locked ? -vf * ct.kF : -(vf - w.omega_ * ct.radius) / ct.freeDenominator;
             const float dS = -vs * ct.kS;
             float jF = std::clamp(ct.jF + dF, -maxF, maxF);
             float jS = std::clamp(ct.jS + dS, -maxS, maxS);

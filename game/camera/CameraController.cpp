@@ -138,7 +138,8 @@ void CameraController::KeepInSight() {
     PhysicsWorld* world = PhysicsWorld::current();
     if (!world || !carPhysics_) return;
     Transform& cam = carCam_->transform();
-    const glm::vec3 target = carPhysics_->worldCenterOfMass();
+    const RigidBody* car = carPhysics_.get();
+    const glm::vec3 target = car->worldCenterOfMass();
     const glm::vec3 eye = cam.position();
     // In sight when a ray from the point to the car meets the car first. A ray that starts inside a collider
     // meets nothing at all, so a point inside a wall is out of sight too.
@@ -146,8 +147,8 @@ void CameraController::KeepInSight() {
         const glm::vec3 d = target - from;
         const float length = glm::length(d);
         if (length < 1e-3f) return true;
-        RaycastHit hit;
-        return world->raycast(from, d, length, hit) && hit.body.get() == carPhysics_.get();
+        RigidBody* body = nullptr;
+        return world->raycastBody(from, d, length, body) && body == car;
     };
     if (inSight(eye)) return;
     // Walk in from the camera to the first point that sees the car, then narrow down to the edge of what

@@ -148,10 +148,9 @@ void Controller::Move(float steering, float accel, float footbrake, float handbr
 
 void Controller::SteerHelper() {
     for (int i = 0; i < 4; ++i) {
-        WheelHit hit;
-        wheel(i).getGroundHit(hit);
+        const glm::vec3 n = wheel(i).groundHit().normal;
         // A wheel in the air: leave the velocity and the reference yaw alone.
-        if (glm::dot(hit.normal, hit.normal) < 1e-10f) return;
+        if (glm::dot(n, n) < 1e-10f) return;
     }
     float yaw = yawOf(m_CarBody->rotation());
     // A jump across 0/360, or a big turn made while airborne, is not a steering turn.
@@ -217,9 +216,7 @@ void Controller::AddDownForce() {
 
 void Controller::TractionControl() {
     auto check = [this](int i) {
-        WheelHit hit;
-        wheel(i).getGroundHit(hit);  // no contact leaves a zero record: slip 0
-        AdjustTorque(hit.forwardSlip);
+        AdjustTorque(wheel(i).groundHit().forwardSlip);  // no contact leaves a zero record: slip 0
     };
     switch (m_CarDriveType) {
         case CarDriveType::FrontWheelDrive: check(0); check(1); break;

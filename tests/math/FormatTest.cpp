@@ -1,6 +1,10 @@
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,40 @@ TEST(FormatNumber, FloatsIntegersAndOddValues) {
     EXPECT_EQ(formatNumber(12.5, ""), "12.5");
     EXPECT_THROW(formatNumber(1.0, "N2"), std::invalid_argument);
     EXPECT_THROW(formatNumber(1.0, "0.0.0"), std::invalid_argument);
+}
+
+// Whole-number patterns of floats: seven significant digits first, then half away from zero at the point. Checked
+// against that rule written out with printf over values across the speedometer's range, halves and their
+// neighbours included, and the patterns' own edges.
+TEST(FormatNumber, FloatWholePatternsFollowSevenDigitRounding) {
+    auto expected = [](float v, int zeros) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.6e", static_cast<double>(v));
+        const double seven = std::strtod(buf, nullptr);
+        const long long n = static_cast<long long>(std::floor(seven + 0.5));
+        std::string s = n > 0 ? std::to_string(n) : "";
+        if (static_cast<int>(s.size()) < zeros) s.insert(0, static_cast<std::size_t>(zeros) - s.size(), '0');
+        return s;
+    };
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float base = static_cast<float>(seed % 100000u);
+        const float offsets[] = {0.0f, 0.3f, 0.49f, 0.5f, 0.51f, 0.7f, static_cast<float>(seed >> 8 & 0xffff) / 65536.0f};
+        for (float off : offsets) {
+            const float v = base + off;
+            for (float w : {v, std::nextafter(v, 0.0f), std::nextafter(v, 1e6f)}) {
+                ASSERT_EQ(formatNumber(w, "000"), expected(w, 3)) << w;
+                ASSERT_EQ(formatNumber(w, "#"), expected(w, 0)) << w;
+            }
+        }
+    }
+    const struct { float value; const char* pattern; const char* expected; } edges[] = {
+        {2.4999999f, "000", "003"}, {0.0f, "000", "000"}, {-0.0f, "000", "000"}, {99999.4f, "0", "99999"},
+        {99999.6f, "0", "100000"},  {0.3f, "#", ""},      {7.6f, "00.", "08"},   {7.6f, "00.0", "07.6"},
+    };
+    for (const auto& c : edges) EXPECT_EQ(formatNumber(c.value, c.pattern), c.expected) << c.value << " " << c.pattern;
+    EXPECT_THROW(formatNumber(3.0f, "0x"), std::invalid_argument);
 }
 
 TEST(FormatGeneral, DoubleTable) {

@@ -338,6 +338,10 @@ TEST(Raycast, BoxesAndBodiesOfBoxesAreMetOnTheirFaces) {
         RigidBody* body = hit.collider->object().getComponentInParent<RigidBody>();
         EXPECT_EQ(hit.body.get(), body) << c.why;
         EXPECT_EQ(body == nullptr, hit.collider->object().name() == wall->name()) << c.why;
+        // The body-only query meets the same thing first.
+        RigidBody* first = reinterpret_cast<RigidBody*>(&w);
+        ASSERT_TRUE(w.physics().raycastBody(c.from, c.dir, 30.0f, first)) << c.why;
+        EXPECT_EQ(first, body) << c.why;
     }
 }
 
@@ -370,7 +374,26 @@ TEST(Raycast, HitsMissesAndTriggers) {
         EXPECT_FALSE(w.physics().raycast(m.from, m.dir, m.range, hit)) << m.why;
         EXPECT_EQ(hit.distance, 0.0f) << m.why;
         EXPECT_FALSE(hit.collider) << m.why;
+        RigidBody* body = reinterpret_cast<RigidBody*>(&w);
+        EXPECT_FALSE(w.physics().raycastBody(m.from, m.dir, m.range, body)) << m.why;
+        EXPECT_EQ(body, nullptr) << m.why;
     }
+
+    // The body-only query: a body under the ray is named, static scenery and triggers are met without one.
+    Object* crate = w.engine().createObject("Crate");
+    crate->setActive(false);
+    crate->transform().setLocalPosition({20, 1, 0});
+    RigidBody* crateBody = crate->addComponent<RigidBody>();
+    crateBody->useGravity = false;
+    crate->addComponent<BoxCollider>();
+    crate->setActive(true);
+    RigidBody* body = nullptr;
+    ASSERT_TRUE(w.physics().raycastBody({20, 10, 0}, {0, -1, 0}, 20.0f, body));
+    EXPECT_EQ(body, crateBody);
+    ASSERT_TRUE(w.physics().raycastBody({0, 10, 0}, {0, -1, 0}, 20.0f, body)) << "the ground, past the trigger";
+    EXPECT_EQ(body, nullptr);
+    ASSERT_TRUE(w.physics().raycastBody({0, 10, 0}, {0, -1, 0}, 7.0f, body, true)) << "the trigger, when asked for";
+    EXPECT_FALSE(w.physics().raycastBody({0, 10, 0}, {0, -1, 0}, 7.0f, body)) << "and nothing short of the ground without it";
 }
 
 // The wheels test boxes directly; Bullet's convex cast is what they used before, so the two must agree on where a

@@ -269,6 +269,27 @@ TEST(Wheel, WheelsIgnoreTriggersAndTheirOwnBody) {
     }
 }
 
+// The wheel's hard point is read again when a transform between it and the body is set, not only at the start:
+// a wheel moved out along its axle, or its mount raised, rides there from the next step.
+TEST(Wheel, HardPointFollowsAMovedWheelOrMount) {
+    CarWorld w;
+    w.world.run(1.0f);
+    Transform& t = w.car.wheels[0]->transform();
+    const glm::vec3 before = w.hit(0).point;
+    t.setLocalPosition(t.localPosition() + glm::vec3(0.5f, 0.0f, 0.0f));
+    w.world.run(0.02f);
+    EXPECT_NEAR(w.hit(0).point.x - before.x, 0.5f, 0.02f) << "the ray now starts half a metre out";
+
+    Object* mount = w.world.engine().createObject("Mount");
+    mount->setParent(&w.car.body->object(), false);
+    w.car.wheels[1]->object().setParent(mount, false);
+    w.world.run(1.0f);
+    const float resting = w.car.body->position().y;
+    mount->transform().setLocalPosition({0.0f, 0.3f, 0.0f});
+    w.world.run(2.0f);
+    EXPECT_LT(w.car.body->position().y, resting - 0.02f) << "a raised mount lets that corner sit lower";
+}
+
 // Position after a drive: accelerate, corner, brake.
 struct DriveResult {
     glm::vec3 position;
