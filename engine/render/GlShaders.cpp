@@ -165,11 +165,8 @@ void main() {
               + uSkyColor * fresnel * uSmoothness * 0.35;
     }
     color += uEmission;
-    // On a uniform, so a scene without fog skips it.
-    if (uFogDensity > 0.0) {
-        vec3 toEye = vWorld - uCameraPos;
-        color = mix(uFogColor, color, exp(-dot(toEye, toEye) * uFogDensity * uFogDensity));
-    }
+    vec3 toEye = vWorld - uCameraPos;
+    color = mix(uFogColor, color, exp(-dot(toEye, toEye) * uFogDensity * uFogDensity));
     fragColor = vec4(grade(color), base.a);
 }
 )");
