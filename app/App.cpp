@@ -51,9 +51,10 @@ int runApp(const AppOptions& options) {
 #ifdef __GLIBC__
     // A fixed threshold for big blocks: glibc raises its own each time a big block is freed, after which blocks of
     // that size (the GL driver's buffers and compiler scratch) come from the heap and, freed, stay resident there.
-    // Fixed, they go back to the system when freed, and free space at the heap's top goes back sooner.
+    // Fixed at 1 MiB, those go back to the system when freed, and free space at the heap's top goes back sooner;
+    // smaller ones still reuse the heap, which the start's many blocks of a few hundred kilobytes need to stay fast.
     if (!o.headless) {
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
         mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     }
 #endif

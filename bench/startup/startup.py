@@ -4,13 +4,15 @@
   first drawn frame (second start)  from starting the program to the reply after its first frame: the garage,
                                     1280x720, GL's shader cache as a player's second start finds it
   first drawn frame (first start)   the same with an empty shader cache (a fresh folder each round)
-  peak memory                       the maximum resident set (/usr/bin/time -v) while driving the drift arena at
-                                    Medium for 10 s
+  peak memory                       the maximum resident set (/usr/bin/time -v) while driving the drift arena
+                                    (--scene: another, e.g. Game for the city) at Medium (--quality) for 10 s,
+                                    capped at 60 frames a second
 
 Each figure is the median over --rounds; with --against the two builds run in turn, round by round, so both see
 the same machine, and the ratio (this build / the other) is printed. The runs are pinned to --cores.
 
 Usage: bench/startup/startup.py [--build DIR] [--against DIR] [--rounds N] [--cores 5-9] [--skip-memory]
+                                [--scene NAME] [--quality Low|Medium|High] [--memory-only]
 Needs Xvfb and a Release build (cmake -DCMAKE_BUILD_TYPE=Release).
 """
 import argparse
@@ -34,9 +36,9 @@ def first_frame(game, display, cores, cache=None):
     return figures.first_reply_seconds(cmd, {"do": "frames", "n": 1}, env=env)
 
 
-def peak_memory(game, display, cores):
-    cmd = ["taskset", "-c", cores, "/usr/bin/time", "-v", game, "--script", "-", "--prefs", ":memory:", "--scene", "Drift",
-           "--width", "1280", "--height", "720", "--quality", "Medium", "--max-fps", "60"]
+def peak_memory(game, display, cores, scene="Drift", quality="Medium"):
+    cmd = ["taskset", "-c", cores, "/usr/bin/time", "-v", game, "--script", "-", "--prefs", ":memory:", "--scene", scene,
+           "--width", "1280", "--height", "720", "--quality", quality, "--max-fps", "60"]
     lines = figures.DRIVE + [{"do": "seconds", "t": 10.0}, {"do": "quit"}]
     _, err, _ = figures.run_replies(cmd, lines, env=figures.window_env(display))
     m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", err)
@@ -50,6 +52,9 @@ def main():
     ap.add_argument("--rounds", type=int, default=7)
     ap.add_argument("--cores", default="0-3", help="CPU list for taskset (default 0-3)")
     ap.add_argument("--skip-memory", action="store_true")
+    ap.add_argument("--memory-only", action="store_true", help="only the peak memory (no first-frame rounds)")
+    ap.add_argument("--scene", default="Drift", help="the scene driven for the peak memory (default Drift)")
+    ap.add_argument("--quality", default="Medium", help="the quality level of the peak memory run (default Medium)")
     a = ap.parse_args()
     builds = [a.build] + ([a.against] if a.against else [])
     games = [os.path.join(b, "app", "skidline") for b in builds]
@@ -63,7 +68,7 @@ def main():
             sys.exit("startup: Xvfb is not installed or does not start")
         for g in games:  # a start of each fills the shader cache the second starts read
             first_frame(g, d.name, a.cores)
-        for _ in range(a.rounds):
+        for _ in range(0 if a.memory_only else a.rounds):
             for g in games:
                 f = figures_of[g]
                 f["second"].append(first_frame(g, d.name, a.cores))
@@ -72,11 +77,11 @@ def main():
         if not a.skip_memory:
             for _ in range(max(1, a.rounds // 2)):
                 for g in games:
-                    figures_of[g]["peak"].append(peak_memory(g, d.name, a.cores))
+                    figures_of[g]["peak"].append(peak_memory(g, d.name, a.cores, a.scene, a.quality))
 
     rows = [("first drawn frame, window, second start, s", "second", "{:.3f}", "<= 0.3"),
             ("first drawn frame, window, first start, s", "first", "{:.3f}", ""),
-            ("peak memory, window, driving, MiB", "peak", "{:.1f}", "<= 150")]
+            (f"peak memory, window, driving {a.scene}, {a.quality}, MiB", "peak", "{:.1f}", "<= 150")]
     head = f"{'figure':<44} {'this':>8}" + (f" {'other':>8} {'ratio':>6}" if a.against else "") + "  goal"
     print(head)
     for name, key, fmt, goal in rows:
