@@ -12,15 +12,15 @@ fi
 mkdir -p "$out"
 
 # run NAME SEED WIDTH HEIGHT OBJECT-PATTERN COUNT: after the loading cover has gone, six screenshots a few frames
-# apart, each followed by where each of COUNT objects (the pattern with @ for 0..COUNT-1) shows on it. The window
-# runs in real time, so where the traffic is differs from run to run; a car can stand behind a building or the
-# player's car. The first picture in which one of them shows its paint is kept as NAME.png.
+# apart, each followed by where each of COUNT objects (the pattern with @ for 0..COUNT-1) shows on it. The frames step
+# in game time, so a slow or loaded machine takes the same pictures as a fast one; a car can still stand behind a
+# building or the player's car. The first picture in which one of them shows its paint is kept as NAME.png.
 run() {
   name=$1 seed=$2 w=$3 h=$4 pattern=$5 count=$6
   rm -f "$out/$name.png" "$out/$name"_*.png
   {
     # Enough frames for a second of game time however fast the window draws: the loading cover goes after one.
-    echo '{"do":"frames","n":120}'
+    echo '{"do":"frames","n":120,"fixed":true}'
     for shot in 0 1 2 3 4 5; do
       echo "{\"do\":\"screenshot\",\"path\":\"$out/${name}_$shot.png\"}"
       i=0
@@ -28,7 +28,7 @@ run() {
         echo "{\"do\":\"screenpoint\",\"object\":\"$(echo "$pattern" | sed "s/@/$i/")\"}"
         i=$((i + 1))
       done
-      echo '{"do":"frames","n":12}'
+      echo '{"do":"frames","n":12,"fixed":true}'
     done
     echo '{"do":"quit"}'
   } > "$out/$name.script"
