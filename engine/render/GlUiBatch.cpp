@@ -39,6 +39,9 @@ void GlUiBatch::clear() {
 void GlUiBatch::build(const UiDrawList& list, GlTextureCache& textures) {
     clear();
     for (const UiQuad& q : list.quads) {
+        // Fully transparent quads (hidden panels, invisible hit areas, faded-out covers) change no pixel, but software
+        // GL would still blend every pixel under them.
+        if (!(q.color.a > 0.0f)) continue;
         GLuint tex = textures.get(q.texture);
         // Corners bottom-left, bottom-right, top-right, top-left; v = 0 is the texture's top row.
         glm::vec2 corners[4] = {{q.min.x, q.min.y}, {q.max.x, q.min.y}, {q.max.x, q.max.y}, {q.min.x, q.max.y}};
