@@ -10,14 +10,15 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/GlWindow.h"
+#include "engine/render/GlFunctions.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlShaders.h"
 
@@ -67,6 +68,11 @@ struct Gl {
                 g->window = std::make_unique<GlWindow>(o);
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "bench_post: no GL window (%s); the GL benchmarks are left out\n", e.what());
+                return g;
+            }
+            if (std::string missing = loadGlFunctions(SDL_GL_GetProcAddress); !missing.empty()) {
+                std::fprintf(stderr, "bench_post: the context lacks %s; the GL benchmarks are left out\n", missing.c_str());
+                g->window.reset();
                 return g;
             }
             glGenVertexArrays(1, &g->vao);
