@@ -14,12 +14,17 @@ AnimSystem& AnimSystem::of(Engine& engine) {
 void AnimSystem::animate(float dt, float udt) {
     tweens_.step(dt, udt);
     std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
-    auto list = animators_;  // an animation event may enable or disable animators
+    // An animation event may enable or disable animators: walk a copy. A nested call (an event that steps the
+    // animation itself) gets a list of its own.
+    std::vector<Ref<Animator>> list = std::move(running_);
+    list.assign(animators_.begin(), animators_.end());
     for (auto& ref : list) {
         Animator* a = ref.get();
         if (!a || !a->isActiveAndEnabled()) continue;
         Engine::guard(a, "animate", [&] { a->update(a->unscaledTime ? udt : dt); });
     }
+    list.clear();
+    running_ = std::move(list);
 }
 
 void AnimSystem::addAnimator(Animator* a) {

@@ -23,6 +23,7 @@ public:
 private:
     TweenRunner tweens_;
     std::vector<Ref<Animator>> animators_;
+    std::vector<Ref<Animator>> running_;  // this frame's copy of animators_, kept so a frame allocates nothing
 };
 
 }  // namespace sk

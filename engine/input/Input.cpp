@@ -20,6 +20,8 @@ struct State {
     std::map<std::string, float, std::less<>> padAxes;
     std::set<std::string> padButtons;
     std::set<std::string> warnedAxes;
+    // Grows whenever the axes or the overrides change, so that AxisName knows its look-up is stale.
+    std::uint64_t version = 1;
     glm::vec3 accel{0.0f, 0.0f, -1.0f};
     std::vector<Touch> touches;
     std::map<int, Touch> pendingTouches;
@@ -80,31 +82,61 @@ std::optional<TouchPhase> touchPhaseFromName(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+
+// The value of a configured axis from the keys, buttons, stick and triggers held now.
+float axisValue(const AxisConfig& a) {
+    auto& st = s();
+    float v = 0.0f;
+    if (anyDown(a.positiveKeys)) v += 1.0f;
+    if (anyDown(a.negativeKeys)) v -= 1.0f;
+    for (const auto& b : a.gamepadButtons)
+        if (st.padButtons.count(b)) v = 1.0f;
+    if (!a.gamepadAxis.empty()) {
+        auto p = st.padAxes.find(a.gamepadAxis);
+        if (p != st.padAxes.end() && std::abs(p->second) > a.deadZone && v == 0.0f) v = a.invertGamepadAxis ? -p->second : p->second;
+    }
+    if (v == 0.0f && a.gamepadTriggers.size() == 2) {
+        auto pressed = [&](const std::string& trigger) {
+            auto t = st.padAxes.find(trigger);
+            return t != st.padAxes.end() && t->second > a.deadZone ? t->second : 0.0f;
+        };
+        v = pressed(a.gamepadTriggers[0]) - pressed(a.gamepadTriggers[1]);
+    }
+    return std::clamp(v, -1.0f, 1.0f);
+}
+
+float unknownAxis(std::string_view name) {
+    if (s().warnedAxes.insert(std::string(name)).second) Log::error("Input axis \"{}\" is not set up (assets/input.json)", name);
+    return 0.0f;
+}
+
+}  // namespace
+
 float Input::getAxisRaw(std::string_view name) {
     auto& st = s();
     if (auto it = st.overrides.find(name); it != st.overrides.end()) return it->second;
-    for (const auto& a : st.axes) {
-        if (a.name != name) continue;
-        float v = 0.0f;
-        if (anyDown(a.positiveKeys)) v += 1.0f;
-        if (anyDown(a.negativeKeys)) v -= 1.0f;
-        for (const auto& b : a.gamepadButtons)
-            if (st.padButtons.count(b)) v = 1.0f;
-        if (!a.gamepadAxis.empty()) {
-            auto p = st.padAxes.find(a.gamepadAxis);
-            if (p != st.padAxes.end() && std::abs(p->second) > a.deadZone && v == 0.0f) v = a.invertGamepadAxis ? -p->second : p->second;
-        }
-        if (v == 0.0f && a.gamepadTriggers.size() == 2) {
-            auto pressed = [&](const std::string& trigger) {
-                auto t = st.padAxes.find(trigger);
-                return t != st.padAxes.end() && t->second > a.deadZone ? t->second : 0.0f;
-            };
-            v = pressed(a.gamepadTriggers[0]) - pressed(a.gamepadTriggers[1]);
-        }
-        return std::clamp(v, -1.0f, 1.0f);
+    for (const auto& a : st.axes)
+        if (a.name == name) return axisValue(a);
+    return unknownAxis(name);
+}
+
+float Input::getAxisRaw(const AxisName& axis) {
+    auto& st = s();
+    if (axis.seen_ != st.version) {
+        auto it = st.overrides.find(axis.name_);
+        axis.override_ = it != st.overrides.end() ? &it->second : nullptr;
+        axis.index_ = -1;
+        for (std::size_t i = 0; i < st.axes.size(); ++i)
+            if (st.axes[i].name == axis.name_) {
+                axis.index_ = static_cast<int>(i);
+                break;
+            }
+        axis.seen_ = st.version;
     }
-    if (st.warnedAxes.insert(std::string(name)).second) Log::error("Input axis \"{}\" is not set up (assets/input.json)", name);
-    return 0.0f;
+    if (axis.override_) return *axis.override_;
+    if (axis.index_ >= 0) return axisValue(st.axes[static_cast<std::size_t>(axis.index_)]);
+    return unknownAxis(axis.name_);
 }
 
 bool Input::getKey(std::string_view key) { return holds(s().down, key); }
@@ -137,8 +169,10 @@ void Input::setKey(std::string_view key, bool down) {
 void Input::tapKey(std::string_view key) { s().tapNext.insert(normaliseKeyName(key)); }
 
 void Input::setAxisOverride(std::string_view name, std::optional<float> value) {
-    if (value) s().overrides[std::string(name)] = std::isfinite(*value) ? std::clamp(*value, -1.0f, 1.0f) : 0.0f;
-    else if (auto it = s().overrides.find(name); it != s().overrides.end()) s().overrides.erase(it);
+    auto& st = s();
+    ++st.version;
+    if (value) st.overrides[std::string(name)] = std::isfinite(*value) ? std::clamp(*value, -1.0f, 1.0f) : 0.0f;
+    else if (auto it = st.overrides.find(name); it != st.overrides.end()) st.overrides.erase(it);
 }
 
 void Input::setGamepadAxis(std::string_view axis, float value) { s().padAxes[std::string(axis)] = std::clamp(value, -1.0f, 1.0f); }
@@ -238,11 +272,16 @@ void Input::setRumbleHandler(std::function<void(float, float, float)> handler) {
 
 void Input::reset() {
     auto axes = std::move(s().axes);
+    const std::uint64_t version = s().version;
     s() = State{};
     s().axes = std::move(axes);
+    s().version = version + 1;
 }
 
-void Input::configure(std::vector<AxisConfig> axes) { s().axes = std::move(axes); }
+void Input::configure(std::vector<AxisConfig> axes) {
+    s().axes = std::move(axes);
+    ++s().version;
+}
 
 void Input::loadConfig(const std::string& assetName) {
     std::string file = "assets/" + assetName;

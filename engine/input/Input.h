@@ -2,6 +2,7 @@
 // engine/input: named axes, keys gone down this frame, touches with phase and movement, the accelerometer and
 // gamepads — fed by the platform (SDL events) or by the scripted driver, read by game code.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -36,12 +37,28 @@ struct AxisConfig {
     float deadZone = 0.2f;
 };
 
+// A named axis for code that reads it every frame: the name is looked up once, and again only after the input
+// configuration or the driver's overrides change.
+class AxisName {
+public:
+    explicit AxisName(std::string name) : name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+
+private:
+    friend class Input;
+    std::string name_;
+    mutable std::uint64_t seen_ = 0;          // the input map's version it was resolved against; 0: never
+    mutable const float* override_ = nullptr;  // the driver's override for it, if any
+    mutable int index_ = -1;                  // its entry in the configuration; -1: none
+};
+
 class Input {
 public:
     // --- reading (game code) ------------------------------------------------------------------------------
     // The raw value of a named axis: -1, 0 or 1 from keys; the stick's value from a gamepad; an override set by
     // the scripted driver wins. Unknown names read 0 and log one error.
     static float getAxisRaw(std::string_view name);
+    static float getAxisRaw(const AxisName& axis);
     static float getAxis(std::string_view name) { return getAxisRaw(name); }
     static bool getButton(std::string_view axisName) { return getAxisRaw(axisName) != 0.0f; }
     // Keys by SDL key name ("K", "Escape", "Space"); case-insensitive.

@@ -21,7 +21,6 @@ bool SafeArea::sameChain() const {
 }
 
 bool SafeArea::lookUp() {
-    if (rect_ && canvas_ && sameChain()) return true;
     rect_.reset(getComponent<RectTransform>());
     canvas_.reset(rect_ ? rect_->canvas() : nullptr);
     chain_.clear();
@@ -31,9 +30,14 @@ bool SafeArea::lookUp() {
 }
 
 void SafeArea::Apply() {
-    if (!lookUp()) return;
+    // Runs every frame on every safe rectangle: the common case (nothing moved) reads each reference once.
     RectTransform* rt = rect_.get();
     const Canvas* canvas = canvas_.get();
+    if (!rt || !canvas || !sameChain()) {
+        if (!lookUp()) return;
+        rt = rect_.get();
+        canvas = canvas_.get();
+    }
     const Inputs now{Screen::width(), Screen::height(), Screen::safeArea(), rt->anchorMin, rt->anchorMax,
                      canvas->referenceResolution, canvas->matchWidthOrHeight};
     if (seenValid_ && now == seen_) return;

@@ -1,6 +1,7 @@
 #include "game/effects/SkidMarks.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -110,8 +111,22 @@ void SkidMarks::onStart() {
 void SkidMarks::onPhysicsStep() { checkDrift(); }
 
 void SkidMarks::onFrame() {
-    Displaytext->text = formatNumber(CurrentCurrency, "0");
-    CurrencyText->text = " " + formatDecimal(Prefs::current().getInt(kCurrencyKey, 0));
+    Text& total = *Displaytext;
+    // Bit for bit, so that a -0 or a NaN total is formatted as before.
+    const bool sameTotal = shown_ && std::memcmp(&CurrentCurrency, &shownTotal_, sizeof(float)) == 0;
+    if (!sameTotal || total.text != shownTotalText_) {
+        total.text = formatNumber(CurrentCurrency, "0");
+        shownTotal_ = CurrentCurrency;
+        shownTotalText_ = total.text;
+    }
+    Text& balanceText = *CurrencyText;
+    const std::int32_t balance = Prefs::current().getInt(kCurrencyKey, 0);
+    if (!shown_ || balance != shownBalance_ || balanceText.text != shownBalanceText_) {
+        balanceText.text = " " + formatDecimal(balance);
+        shownBalance_ = balance;
+        shownBalanceText_ = balanceText.text;
+    }
+    shown_ = true;
     DisplayCoin();
 }
 

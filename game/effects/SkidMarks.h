@@ -2,6 +2,7 @@
 // game/effects: the car's skids — tyre marks, smoke, squeal and camera shake; in the drift arena, the earnings.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -69,6 +70,12 @@ private:
     void DisplayCoin();
 
     bool seeded_ = false;  // set-up has read the stored balance
+    // The two labels as last written and what they were written from: most frames neither number moves, and
+    // formatting them again would give the same text.
+    bool shown_ = false;
+    float shownTotal_ = 0.0f;
+    std::int32_t shownBalance_ = 0;
+    std::string shownTotalText_, shownBalanceText_;
 };
 
 }  // namespace sk

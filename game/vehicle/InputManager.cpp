@@ -80,10 +80,12 @@ void InputManager::onFrame() {
     }
     showTouchControls();
     if (control == ControlMode::Keyboard) {
-        Accel = Input::getAxisRaw("Vertical");
-        Steer = Input::getAxisRaw("Horizontal");
-        Brake = Input::getAxisRaw("Jump");
-        Boost = Input::getAxisRaw("Fire3");
+        // Read every frame: the names are resolved once, not searched for each time.
+        static const AxisName vertical("Vertical"), horizontal("Horizontal"), jump("Jump"), fire3("Fire3");
+        Accel = Input::getAxisRaw(vertical);
+        Steer = Input::getAxisRaw(horizontal);
+        Brake = Input::getAxisRaw(jump);
+        Boost = Input::getAxisRaw(fire3);
     }
     if (control == ControlMode::tilt) Steer = tiltSteer();
 }

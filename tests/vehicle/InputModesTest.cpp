@@ -17,6 +17,37 @@ struct InputModesTest : VehicleFixture {
     void frame(double dt = 1.0 / 60.0) { engine.runFrame(dt); }
 };
 
+// A name resolved once must read what the name would, through overrides, a reset and a new input map.
+TEST_F(InputModesTest, AResolvedAxisNameReadsWhatTheNameWould) {
+    const AxisName vertical("Vertical");
+    auto both = [&] {
+        const float byName = Input::getAxisRaw("Vertical");
+        EXPECT_EQ(Input::getAxisRaw(vertical), byName);
+        return byName;
+    };
+    EXPECT_EQ(both(), 0.0f);
+    Input::setAxisOverride("Vertical", 0.5f);
+    EXPECT_EQ(both(), 0.5f);
+    Input::setAxisOverride("Vertical", -1.0f);
+    EXPECT_EQ(both(), -1.0f) << "a new value for the same override";
+    Input::reset();
+    EXPECT_EQ(both(), 0.0f) << "the reset dropped the override";
+
+    const std::vector<AxisConfig> saved = Input::axes();
+    AxisConfig other, moved;
+    other.name = "Other";
+    other.positiveKeys = {"Up"};
+    moved.name = "Vertical";
+    moved.positiveKeys = {"W"};
+    Input::configure({other, moved});
+    Input::setKey("W", true);
+    Input::beginFrame();
+    EXPECT_EQ(both(), 1.0f) << "the axis moved to another place in the map";
+    Input::configure({other});
+    EXPECT_EQ(both(), 0.0f) << "no longer set up";
+    Input::configure(saved);
+}
+
 // A desktop (no touch screen): the first driving input of any of the four axes picks the keyboard and is read in
 // that frame; a finger on the screen goes back to touch; after T only K picks the keyboard again.
 TEST_F(InputModesTest, OnADesktopTheFirstDrivingInputPicksTheKeyboard) {
