@@ -474,6 +474,8 @@ void GlBackend::State::drawEdgeFilter() {
     glDisable(GL_BLEND);
     edge.use();
     glUniform1i(edge.uniform("uScene"), 0);
+    // Its reads stop at the view's own last texel: past it lies what a bigger frame left.
+    glUniform2i(edge.uniform("uLast"), targets.filterLastX(), targets.filterLastY());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, targets.filterSource());
     glBindVertexArray(emptyVao);
@@ -638,7 +640,7 @@ void GlBackend::drawFrame(const RenderFrame& f) {
     const RenderQuality* q = f.quality;
     float scale = f.renderScale;
     int samples = q ? q->antiAliasing : 1;
-    if (!s.targets.ensure(f.width, f.height, scale, samples, q && q->edgeFilter)) {
+    if (!s.targets.ensure(f.width, f.height, scale, samples, q && q->edgeFilter, q ? q->renderScale : 0.0f)) {
         s.drewScene = false;
         return;
     }
@@ -661,6 +663,12 @@ void GlBackend::drawFrame(const RenderFrame& f) {
 void GlBackend::State::drawScene(const RenderFrame& f, int shadowTaps) {
     glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFbo());
     glViewport(0, 0, targets.sceneWidth(), targets.sceneHeight());
+    // A view smaller than its targets keeps to its corner, its clear included (a clear ignores the viewport).
+    const bool cornered = targets.sceneCornered();
+    if (cornered) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, targets.sceneWidth(), targets.sceneHeight());
+    }
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
     Color bg = !f.hasCamera ? f.skyColor : f.background;
@@ -691,6 +699,7 @@ void GlBackend::State::drawScene(const RenderFrame& f, int shadowTaps) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    if (cornered) glDisable(GL_SCISSOR_TEST);
     targets.resolveScene();
     if (targets.edgeFilter()) drawEdgeFilter();
 }
@@ -736,7 +745,9 @@ bool GlBackend::readPixels(const RenderFrame& frame, int& width, int& height, st
     // The window's picture is gone once it is shown: the frame is drawn again, with the last UI over it, into a
     // picture of its own. The targets are sized first, so drawing cannot remake them (and that picture with them).
     const RenderQuality* q = frame.quality;
-    if (!s.targets.ensure(frame.width, frame.height, frame.renderScale, q ? q->antiAliasing : 1, q && q->edgeFilter)) return false;
+    if (!s.targets.ensure(frame.width, frame.height, frame.renderScale, q ? q->antiAliasing : 1, q && q->edgeFilter,
+                          q ? q->renderScale : 0.0f))
+        return false;
     if (!s.targets.setOffscreen(true)) return false;
     drawFrame(frame);
     if (!s.drewScene) {

@@ -128,6 +128,7 @@
     X(PFNGLUNIFORM1IVPROC, glUniform1iv) \
     X(PFNGLUNIFORM2FPROC, glUniform2f) \
     X(PFNGLUNIFORM2FVPROC, glUniform2fv) \
+    X(PFNGLUNIFORM2IPROC, glUniform2i) \
     X(PFNGLUNIFORM3FPROC, glUniform3f) \
     X(PFNGLUNIFORM3FVPROC, glUniform3fv) \
     X(PFNGLUNIFORM4FPROC, glUniform4f) \

@@ -322,12 +322,14 @@ void main() {
 
 const char* const kEdgeFilterFragment = R"(
 uniform sampler2D uScene;
+uniform ivec2 uLast;  // the view's last texel: a smaller view is the lower left corner of its texture
 layout(location = 0) out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 // Drawn at the view's own size. Exact reads cost a quarter of filtered ones: the taps along the edge land on the
-// nearest texel.
-#define TAP(x, y) texelFetch(uScene, ivec2(gl_FragCoord.xy) + ivec2(x, y), 0).rgb
-#define ALONG(d) texelFetch(uScene, ivec2(gl_FragCoord.xy) + ivec2(round(d)), 0).rgb
+// nearest texel. Each is kept inside the view, so its edge repeats rather than reading past it.
+#define FETCH(p) texelFetch(uScene, clamp(p, ivec2(0), uLast), 0).rgb
+#define TAP(x, y) FETCH(ivec2(gl_FragCoord.xy) + ivec2(x, y))
+#define ALONG(d) FETCH(ivec2(gl_FragCoord.xy) + ivec2(round(d)))
 void main() {
     vec3 m = TAP(0, 0);
     vec3 nw = TAP(-1, -1);

@@ -98,22 +98,30 @@ void GlTargets::releaseSized() {
     deleteRb(filteredColor_);
     deleteFb(finalFbo_);
     deleteRb(finalColor_);
-    offscreen_ = sized_ = false;
+    offscreen_ = sized_ = scaledMade_ = false;
 }
 
-bool GlTargets::ensure(int width, int height, float renderScale, int samples, bool edgeFilter) {
+bool GlTargets::ensure(int width, int height, float renderScale, int samples, bool edgeFilter, float maxScale) {
     width = std::max(1, width);
     height = std::max(1, height);
     renderScale = std::clamp(renderScale, 0.25f, 2.0f);
+    maxScale = std::clamp(std::max(maxScale, renderScale), 0.25f, 2.0f);
     samples = std::clamp(samples, 1, maxSamples_);
-    if (sized_ && width == width_ && height == height_ && renderScale == scale_ && samples == samples_ && edgeFilter == edge_)
-        return true;
+    auto viewSize = [](int n, float scale) { return std::max(1, static_cast<int>(std::lround(n * scale))); };
+    if (sized_ && width == width_ && height == height_ && samples == samples_ && edgeFilter == edge_ && renderScale <= capScale_) {
+        // A new scale within what the targets hold: only the corner the view is drawn into changes.
+        if (renderScale == scale_) return true;
+        scale_ = renderScale;
+        sceneW_ = std::min(capW_, viewSize(width, renderScale));
+        sceneH_ = std::min(capH_, viewSize(height, renderScale));
+        return !scaledView() || scaledMade_ || makeScaledTargets();
+    }
     const bool resizing = sized_;
     releaseSized();
     if (resizing) {
         // Software GL frees the old buffers only once no queued frame and no bound framebuffer state holds them:
-        // draw once into the window's own buffer (the final picture covers it later) and wait, so a change of render
-        // scale does not hold both sizes at once.
+        // draw once into the window's own buffer (the final picture covers it later) and wait, so a change of window
+        // size does not hold both sizes at once.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         glFinish();
@@ -121,44 +129,76 @@ bool GlTargets::ensure(int width, int height, float renderScale, int samples, bo
     width_ = width;
     height_ = height;
     scale_ = renderScale;
+    capScale_ = maxScale;
     samples_ = samples;
     edge_ = edgeFilter;
-    sceneW_ = std::max(1, static_cast<int>(std::lround(width * renderScale)));
-    sceneH_ = std::max(1, static_cast<int>(std::lround(height * renderScale)));
+    capW_ = viewSize(width, maxScale);
+    capH_ = viewSize(height, maxScale);
+    sceneW_ = std::min(capW_, viewSize(width, renderScale));
+    sceneH_ = std::min(capH_, viewSize(height, renderScale));
 
-    sceneDepth_ = depthBuffer(sceneW_, sceneH_, samples_);
+    sceneDepth_ = depthBuffer(capW_, capH_, samples_);
     if (edge_ && samples_ == 1) {
-        sceneTex_ = colorTexture(sceneW_, sceneH_);
+        sceneTex_ = colorTexture(capW_, capH_);
         sceneFbo_ = textureFramebuffer(sceneTex_, sceneDepth_);
     } else {
-        sceneColor_ = colorBuffer(sceneW_, sceneH_, samples_);
+        sceneColor_ = colorBuffer(capW_, capH_, samples_);
         sceneFbo_ = framebuffer(sceneColor_, sceneDepth_);
     }
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    // A multisampled view cannot be scaled or filtered while it is resolved: resolve at its own size first.
-    if (samples_ > 1 && (edge_ || sceneW_ != width_ || sceneH_ != height_)) {
-        if (edge_) {
-            resolveTex_ = colorTexture(sceneW_, sceneH_);
-            resolveFbo_ = textureFramebuffer(resolveTex_, 0);
-        } else {
-            resolveColor_ = colorBuffer(sceneW_, sceneH_, 1);
-            resolveFbo_ = framebuffer(resolveColor_, 0);
-        }
-        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    if (edge_ && (sceneW_ != width_ || sceneH_ != height_)) {
-        filteredColor_ = colorBuffer(sceneW_, sceneH_, 1);
-        filteredFbo_ = framebuffer(filteredColor_, 0);
+    // A multisampled view cannot be filtered while it is resolved: resolve at its own size first.
+    if (samples_ > 1 && edge_) {
+        resolveTex_ = colorTexture(capW_, capH_);
+        resolveFbo_ = textureFramebuffer(resolveTex_, 0);
         ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     sized_ = ok;
+    if (ok && (scaledView() || capW_ != width_ || capH_ != height_)) ok = makeScaledTargets();
     if (!ok) {
         Log::error("The renderer cannot make its {}x{} framebuffers ({} samples)", width_, height_, samples_);
         releaseSized();
         width_ = height_ = 0;
     }
     return ok;
+}
+
+// What a view drawn at another size than the window needs on top, made at the targets' full size the first time the
+// view is scaled and kept with them: a multisampled view cannot be scaled while it is resolved, so it is resolved at
+// its own size first; a filtered one is filtered at its own size and scaled up afterwards.
+bool GlTargets::makeScaledTargets() {
+    scaledMade_ = true;
+    bool ok = true;
+    if (samples_ > 1 && !edge_) {
+        resolveColor_ = colorBuffer(capW_, capH_, 1);
+        resolveFbo_ = framebuffer(resolveColor_, 0);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    if (edge_) {
+        filteredColor_ = colorBuffer(capW_, capH_, 1);
+        filteredFbo_ = framebuffer(filteredColor_, 0);
+        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        Log::error("The renderer cannot make its {}x{} framebuffers for a scaled view", capW_, capH_);
+        releaseSized();
+        width_ = height_ = 0;
+    }
+    return ok;
+}
+
+// A filtered read for the scale-up near the corner's right or top edge takes in the texel beyond it, which holds
+// whatever a bigger frame left there: copy the view's last column and row out over it, so the edge reads as its own
+// colour, as clamping at a texture's edge would.
+void GlTargets::padCorner(GLuint fbo) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    if (sceneW_ < capW_) glBlitFramebuffer(sceneW_ - 1, 0, sceneW_, sceneH_, sceneW_, 0, sceneW_ + 1, sceneH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (sceneH_ < capH_) {
+        const int w = std::min(sceneW_ + 1, capW_);
+        glBlitFramebuffer(0, sceneH_ - 1, w, sceneH_, 0, sceneH_, w, sceneH_ + 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
 }
 
 bool GlTargets::setOffscreen(bool on) {
@@ -210,7 +250,8 @@ void GlTargets::ensureShadowMap(int resolution) {
 
 void GlTargets::resolveScene() {
     GLuint from = sceneFbo_;
-    if (resolveFbo_) {
+    const bool scaled = scaledView();
+    if (resolveFbo_ && (edge_ || scaled)) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
         glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, sceneW_, sceneH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -220,7 +261,7 @@ void GlTargets::resolveScene() {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return;
     }
-    bool scaled = sceneW_ != width_ || sceneH_ != height_;
+    if (scaled) padCorner(from);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output());
     glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
@@ -228,7 +269,8 @@ void GlTargets::resolveScene() {
 }
 
 void GlTargets::scaleFiltered() {
-    if (!filteredFbo_) return;
+    if (!scaledView()) return;
+    padCorner(filteredFbo_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, filteredFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output());
     glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);

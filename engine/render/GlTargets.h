@@ -5,7 +5,9 @@
 // framebuffer, so no pass copies the picture once more; a screenshot draws the frame again into a full-size
 // offscreen picture (setOffscreen) and reads that. With the edge filter the view ends in a texture, and the filter's
 // pass draws it into the output (a smaller view is filtered at its own size, then scaled up: the filter's reads cost
-// per pixel it writes).
+// per pixel it writes). The view's targets are made once at the largest scale asked for, and a smaller view is drawn
+// into their lower left corner: software GL keeps the memory of deleted buffers, so remaking them at every step of
+// the adaptive scale would hold every size it ever used.
 #include "engine/render/GlFunctions.h"
 
 namespace sk {
@@ -17,9 +19,11 @@ public:
     GlTargets& operator=(const GlTargets&) = delete;
     ~GlTargets();
 
-    // Resizes the targets when the window, render scale, sample count or edge filter changed. False when the driver
-    // refuses the framebuffer (then the caller draws nothing).
-    bool ensure(int width, int height, float renderScale, int samples, bool edgeFilter = false);
+    // Sizes the view at renderScale of the window. The targets are remade only when the window, sample count or edge
+    // filter changed or the scale goes above what they hold; they are made big enough for maxScale too (the
+    // quality's own scale, which the adaptive scale comes back up to). False when the driver refuses the framebuffer
+    // (then the caller draws nothing).
+    bool ensure(int width, int height, float renderScale, int samples, bool edgeFilter = false, float maxScale = 0.0f);
     void ensureShadowMap(int resolution);
 
     // Copies the 3D view into the output (resolving samples, scaling up); with the edge filter only resolves the
@@ -27,11 +31,14 @@ public:
     void resolveScene();
     bool edgeFilter() const { return edge_; }
     GLuint filterSource() const { return sceneTex_ ? sceneTex_ : resolveTex_; }
-    // Where the filter's pass draws, at filterWidth() x filterHeight(): the output, or for a view drawn smaller a
-    // target of the view's size that scaleFiltered() then scales up into the output.
-    GLuint filterTarget() const { return filteredFbo_ ? filteredFbo_ : output(); }
-    int filterWidth() const { return filteredFbo_ ? sceneW_ : width_; }
-    int filterHeight() const { return filteredFbo_ ? sceneH_ : height_; }
+    // Where the filter's pass draws, at filterWidth() x filterHeight(): the output, or for a view drawn smaller the
+    // corner of a target that scaleFiltered() then scales up into the output. The filter reads filterSource() no
+    // further than its texel filterLast() (the view's own last column and row, not the texture's).
+    GLuint filterTarget() const { return scaledView() ? filteredFbo_ : output(); }
+    int filterWidth() const { return scaledView() ? sceneW_ : width_; }
+    int filterHeight() const { return scaledView() ? sceneH_ : height_; }
+    int filterLastX() const { return sceneW_ - 1; }
+    int filterLastY() const { return sceneH_ - 1; }
     void scaleFiltered();
     // Where the picture goes: the window's framebuffer (0), or while offscreen the full-size picture screenshots
     // read. setOffscreen(true) makes that picture when there is none; false when the driver refuses it.
@@ -41,6 +48,8 @@ public:
     GLuint sceneFbo() const { return sceneFbo_; }
     int sceneWidth() const { return sceneW_; }
     int sceneHeight() const { return sceneH_; }
+    // True when the view is only a corner of its targets: what is drawn into them must keep inside it.
+    bool sceneCornered() const { return sceneW_ != capW_ || sceneH_ != capH_; }
     int width() const { return width_; }
     int height() const { return height_; }
     int samples() const { return samples_; }
@@ -50,17 +59,22 @@ public:
 
 private:
     void releaseSized();
+    bool makeScaledTargets();
+    void padCorner(GLuint fbo) const;
+    bool scaledView() const { return sceneW_ != width_ || sceneH_ != height_; }
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     GLuint sceneTex_ = 0;                       // the view's colour when it is filtered and has one sample
     GLuint resolveFbo_ = 0, resolveColor_ = 0;  // only for a scaled or filtered, multisampled view
     GLuint resolveTex_ = 0;                     // the resolved colour when it is filtered
     GLuint filteredFbo_ = 0, filteredColor_ = 0;  // only for a filtered view drawn smaller than the window
+    bool scaledMade_ = false;                   // the two above are made once the view is first drawn smaller
     GLuint finalFbo_ = 0, finalColor_ = 0;      // the offscreen picture, made for the first screenshot
     bool offscreen_ = false;
     bool sized_ = false;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int width_ = 0, height_ = 0, sceneW_ = 0, sceneH_ = 0, samples_ = 0, shadowRes_ = 0;
-    float scale_ = 0.0f;
+    int capW_ = 0, capH_ = 0;                   // what the view's targets hold; the view is their lower left corner
+    float scale_ = 0.0f, capScale_ = 0.0f;
     bool edge_ = false;
     int maxSamples_ = 1;
 };

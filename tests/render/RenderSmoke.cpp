@@ -1,13 +1,14 @@
 // The windowed smoke test: runs a scene in a real window with real GL, saves a screenshot and checks it.
 //
 //   render_smoke [--scene NAME] [--expect R,G,B] [--at X,Y] [--shade X,Y,RX,RY] [--frames N] [--quality 0|1|2]
-//                [--out FILE.png]
+//                [--samples N] [--scale-drop S] [--out FILE.png]
 //
 // Without --scene it builds its own scene: a red box straight ahead, a green one to the right and a blue one to the
 // left (where the camera maths says they are), a HUD bar drawn through the UI list, fog and sky. With --scene it
 // loads that scene from assets/scenes and checks the colour --expect at --at (fractions of the screen from the
 // lower left, default the middle). Colours compare by hue: the share of each channel in the brightest, so light and
-// shade do not matter. --shade checks a shadow: X,Y at most 80% as bright as the lit reference RX,RY. Exit code 0 when every check holds, 1 when one fails, 2 for bad arguments.
+// shade do not matter. --scale-drop S draws a white view at the quality's scale (with --samples N samples), then a
+// dark one at scale S, and checks the picture's border against its middle. --shade checks a shadow: X,Y at most 80% as bright as the lit reference RX,RY. Exit code 0 when every check holds, 1 when one fails, 2 for bad arguments.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -170,6 +171,40 @@ bool parseFloats(const std::string& s, float* out, int n) {
     return i == n;
 }
 
+// --scale-drop: the picture is one flat colour, drawn at a smaller scale into targets a whiter frame filled at the
+// quality's own: every pixel of its border (two deep) must match its middle, so no strip of the old frame shows.
+int checkFlatEdges(const std::string& path) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+    if (!px) return std::cerr << "render_smoke: cannot read back " << path << "\n", 1;
+    auto pixel = [&](int x, int y) {
+        const unsigned char* p = &px[(static_cast<std::size_t>(y) * w + x) * 3];
+        return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+    };
+    const glm::vec3 mid = pixel(w / 2, h / 2);
+    int failures = 0;
+    if (mid.r + mid.g + mid.b > 1.2f) {
+        std::printf("FAIL the middle is (%.2f, %.2f, %.2f), not the dark view\n", mid.r, mid.g, mid.b);
+        ++failures;
+    }
+    auto probe = [&](const char* edge, int x, int y) {
+        glm::vec3 c = pixel(x, y);
+        float off = std::max({std::abs(c.r - mid.r), std::abs(c.g - mid.g), std::abs(c.b - mid.b)});
+        if (off <= 0.04f) return;
+        if (failures++ < 8)
+            std::printf("FAIL %s edge at (%d, %d): (%.2f, %.2f, %.2f) against the middle's (%.2f, %.2f, %.2f)\n", edge, x, y,
+                        c.r, c.g, c.b, mid.r, mid.g, mid.b);
+    };
+    for (int d = 0; d < 2; ++d) {
+        for (int y = 0; y < h; ++y) probe("right", w - 1 - d, y), probe("left", d, y);
+        for (int x = 0; x < w; ++x) probe("top", x, d), probe("bottom", x, h - 1 - d);
+    }
+    std::printf("%s the %dx%d picture's border matches its middle (%.2f, %.2f, %.2f)\n", failures ? "FAIL" : "ok  ", w, h,
+                mid.r, mid.g, mid.b);
+    stbi_image_free(px);
+    return failures == 0 ? 0 : 1;
+}
+
 int checkPicture(const std::string& path, const std::vector<Check>& checks) {
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
@@ -245,6 +280,8 @@ int main(int argc, char** argv) {
     glm::vec2 at{0.5f, 0.5f};
     glm::vec3 expect{-1.0f};
     float shade[4] = {-1.0f, 0, 0, 0};
+    float scaleDrop = 0.0f;
+    int samples = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -258,6 +295,8 @@ int main(int argc, char** argv) {
         else if (a == "--out") out = value();
         else if (a == "--frames") frames = std::stol(value()), framesGiven = true;
         else if (a == "--quality") quality = std::stoi(value());
+        else if (a == "--scale-drop") scaleDrop = std::stof(value());
+        else if (a == "--samples") samples = std::stoi(value());
         else if (a == "--expect") {
             if (!parseFloats(value(), &expect.x, 3)) return std::cerr << "render_smoke: --expect R,G,B (0..1)\n", 2;
         } else if (a == "--shade") {
@@ -265,7 +304,7 @@ int main(int argc, char** argv) {
         } else if (a == "--at") {
             if (!parseFloats(value(), &at.x, 2)) return std::cerr << "render_smoke: --at X,Y (fractions of the screen)\n", 2;
         } else {
-            std::cerr << "usage: render_smoke [--scene NAME] [--expect R,G,B] [--at X,Y] [--shade X,Y,RX,RY] [--frames N] [--quality 0|1|2] [--out FILE.png]\n";
+            std::cerr << "usage: render_smoke [--scene NAME] [--expect R,G,B] [--at X,Y] [--shade X,Y,RX,RY] [--frames N] [--quality 0|1|2] [--samples N] [--scale-drop S] [--out FILE.png]\n";
             return 2;
         }
     }
@@ -281,10 +320,18 @@ int main(int argc, char** argv) {
     registerRenderTypes();
     TypeRegistry::global().add<Circler>();
     if (quality >= 0) QualitySettings::setQualityLevel(quality);
+    // The quality level changed in place, as a quality file would: its sample count, later its scale.
+    auto qualityWith = [](auto change) {
+        auto q = std::make_shared<RenderQuality>(*QualitySettings::renderQuality());
+        change(*q);
+        QualitySettings::setRenderQuality(q);
+    };
+    if (samples > 0) qualityWith([&](RenderQuality& q) { q.antiAliasing = samples; });
     AppOptions options;
     options.width = 1280;
     options.height = 720;
     std::vector<Check> checks;
+    Camera* flatView = nullptr;  // --scale-drop's view
     // The game's scenes read and write the preferences store as they start (the car to drive, say).
     auto prefs = Prefs::open(":memory:");
     Prefs::setCurrent(prefs.get());
@@ -293,7 +340,13 @@ int main(int argc, char** argv) {
         installSystems(engine, options);
         // The same picture on a busy machine as on an idle one: the view keeps the quality's own scale.
         installRenderer(engine).setAdaptiveScale(false);
-        if (scene.empty()) {
+        if (scaleDrop > 0.0f) {
+            Object* o = engine.createObject("Main Camera");
+            o->setTag("MainCamera");
+            flatView = o->addComponent<Camera>();
+            flatView->clearFlags = CameraClear::SolidColor;
+            flatView->backgroundColor = {1, 1, 1, 1};
+        } else if (scene.empty()) {
             checks = buildSmokeScene(engine);
         } else {
             engine.setSceneSource(std::make_unique<FileSceneSource>());
@@ -310,6 +363,10 @@ int main(int argc, char** argv) {
     long frame = 0;
     bool saved = false;
     int code = runWindowed(engine, options, [&]() -> bool {
+        if (flatView && frame == frames / 2) {
+            flatView->backgroundColor = {0.05f, 0.1f, 0.3f, 1};
+            qualityWith([&](RenderQuality& q) { q.renderScale = scaleDrop, q.renderScaleFloor = std::min(q.renderScaleFloor, scaleDrop); });
+        }
         if (frame++ < frames) return true;
         saved = Renderer::current().screenshot(out);
         return false;
@@ -317,5 +374,5 @@ int main(int argc, char** argv) {
     if (code != 0) return std::cerr << "render_smoke: no window (see the log)\n", 1;
     if (!saved) return std::cerr << "render_smoke: the screenshot was not written\n", 1;
     std::printf("screenshot: %s\n", out.c_str());
-    return checkPicture(out, checks);
+    return flatView ? checkFlatEdges(out) : checkPicture(out, checks);
 }
