@@ -806,13 +806,22 @@ static void castRay(btCollisionWorld& world, const btVector3& from, const btVect
     }
 }
 
-bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, RaycastHit& hit, bool hitTriggers) {
-    hit = RaycastHit{};
-    syncStructure();
+// The segment a query ray covers: false for a zero or non-finite direction or a distance not above zero; an endless
+// distance reaches a million metres.
+static bool querySegment(glm::vec3 origin, glm::vec3 dir, float& maxDistance, btVector3& from, btVector3& to) {
     const float len = glm::length(dir);
     if (!(maxDistance > 0.0f) || !(len > 1e-12f) || !std::isfinite(len)) return false;
     if (!std::isfinite(maxDistance)) maxDistance = 1e6f;
-    const btVector3 from = toBt(origin), to = toBt(origin + dir / len * maxDistance);
+    from = toBt(origin);
+    to = toBt(origin + dir / len * maxDistance);
+    return true;
+}
+
+bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, RaycastHit& hit, bool hitTriggers) {
+    hit = RaycastHit{};
+    syncStructure();
+    btVector3 from, to;
+    if (!querySegment(origin, dir, maxDistance, from, to)) return false;
     QueryRay ray(from, to, hitTriggers);
     castRay(bt_->world, from, to, ray);
     if (!ray.hasHit()) return false;
@@ -831,10 +840,8 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, R
 bool PhysicsWorld::raycastBody(glm::vec3 origin, glm::vec3 dir, float maxDistance, RigidBody*& body, bool hitTriggers) {
     body = nullptr;
     syncStructure();
-    const float len = glm::length(dir);
-    if (!(maxDistance > 0.0f) || !(len > 1e-12f) || !std::isfinite(len)) return false;
-    if (!std::isfinite(maxDistance)) maxDistance = 1e6f;
-    const btVector3 from = toBt(origin), to = toBt(origin + dir / len * maxDistance);
+    btVector3 from, to;
+    if (!querySegment(origin, dir, maxDistance, from, to)) return false;
     QueryRay ray(from, to, hitTriggers);
     castRay(bt_->world, from, to, ray);
     if (!ray.hasHit()) return false;
