@@ -154,6 +154,7 @@ int runApp(const AppOptions& options) {
             if (in) {
                 driver = std::make_unique<Driver>(engine, *in, std::cout, o.frameTime);
                 extendDriver(*driver, engine);
+                driver->setBeforeReply(showHeldFrame);
             }
             long long framesLeft = o.frames;
             // The command line's cap wins over what the first scene asks for as it loads.

@@ -156,6 +156,7 @@ void Driver::addCommand(const std::string& name, Command command) { commands_[na
 void Driver::addStateExtension(std::function<void(Object&, json&)> extension) { stateExtensions_.push_back(std::move(extension)); }
 
 void Driver::reply(const json& j) {
+    if (beforeReply_) beforeReply_();
     out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
     out_.flush();
 }

@@ -33,6 +33,9 @@ public:
     void addCommand(const std::string& name, Command command);
     // Fields merged into the reply of `state` (UI objects add their text, colour and so on).
     void addStateExtension(std::function<void(Object&, json&)> extension);
+    // Runs before each reply is written: in a window, the frame held back is shown first, so a reply after a frame
+    // comes once that frame is on the screen.
+    void setBeforeReply(std::function<void()> f) { beforeReply_ = std::move(f); }
 
     // Runs requests from `in` to the end in a headless loop (each frame: engine.runFrame(frameTime)).
     void runHeadless();
@@ -67,6 +70,7 @@ private:
     double frameTime_;
     std::map<std::string, Command> commands_;
     std::vector<std::function<void(Object&, json&)>> stateExtensions_;
+    std::function<void()> beforeReply_;
     Waiting waiting_;
     bool quit_ = false;
     bool ended_ = false;

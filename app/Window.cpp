@@ -23,6 +23,8 @@ namespace {
 
 int g_targetFps = 60;
 double g_fixedFrameTime = 0.0;
+// The window whose last frame is drawn but not yet swapped in (see showHeldFrame).
+GlWindow* g_heldWindow = nullptr;
 // Frames shown since the last scene change; at kSettledFrames the heap's free pages go back to the system.
 int g_framesSinceLoad = 0;
 constexpr int kSettledFrames = 30;
@@ -67,6 +69,13 @@ bool windowAvailable() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     if (known < 0) known = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : 0;
     return known == 1;
+}
+
+void showHeldFrame() {
+    if (GlWindow* w = g_heldWindow) {
+        g_heldWindow = nullptr;
+        w->swap();
+    }
 }
 
 void setTargetFrameRate(int framesPerSecond) { g_targetFps = framesPerSecond; }
@@ -121,6 +130,9 @@ int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()>
         backend.reset();
         return 1;
     }
+    // A frame is swapped in when the next one first draws into the window: until then software GL draws its last
+    // passes while the next frame's update and first passes are worked out beside it.
+    backend->setBeforeWindowDraw(showHeldFrame);
     Renderer* renderer = &installRenderer(engine, std::move(backend));
     // Asked for by the scene as it loaded, applied now that there is a window (and on this thread).
     Platform::setScreenAwakeHandler([](bool awake) { awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); });
@@ -165,21 +177,23 @@ int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()>
         last = now;
         lastDt = static_cast<float>(dt);
         engine.runFrame(dt);
-        if (!away) {
-            window->swap();
-            // From the frame's start to its swap: what the driver waits on between frames does not count.
-            renderer->noteFrameBusy(static_cast<double>(SDL_GetPerformanceCounter() - now) / freq, g_targetFps);
-        }
-        if (++g_framesSinceLoad == kSettledFrames) releaseFreeHeap();
+        if (!away) g_heldWindow = window.get();
+        else showHeldFrame();
 
-        // Hold the target frame rate when vsync does not (or cannot: a hidden window is never synced).
+        // Hold the target frame rate when vsync does not (or cannot: a hidden window is never synced). With time to
+        // spare the frame is shown before the wait rather than after it.
         int fps = away && g_targetFps <= 0 ? 30 : g_targetFps;
+        auto spent = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq; };
+        if (fps > 0 && 1.0 / fps - spent() > 0.001) showHeldFrame();
+        // From the frame's start to its swap, or to the wait: what the driver waits on between frames does not count.
+        if (!away) renderer->noteFrameBusy(static_cast<double>(SDL_GetPerformanceCounter() - now) / freq, g_targetFps);
+        if (++g_framesSinceLoad == kSettledFrames) releaseFreeHeap();
         if (fps > 0) {
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
-            double wait = 1.0 / fps - spent;
+            double wait = 1.0 / fps - spent();
             if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         }
     }
+    g_heldWindow = nullptr;
 
     // GL objects go while their context is still current.
     renderer->setBackend(nullptr);

@@ -22,6 +22,11 @@ int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()>
 // It must not touch SDL or GL.
 int runWindowed(Engine& engine, const AppOptions& options, std::function<bool()> beside, std::function<bool()> perFrame);
 
+// Shows the frame the window holds back, if any. A finished frame goes to the screen only when the next one first
+// draws into the window (or the loop is about to wait, or this is called): working out the next frame overlaps
+// software GL's drawing of this one. Anything that answers "this frame is shown" calls this first.
+void showHeldFrame();
+
 // Frames per second the loop holds to (vsync may hold it lower); 0 or less: only vsync limits it. 60 at start.
 void setTargetFrameRate(int framesPerSecond);
 int targetFrameRate();

@@ -705,7 +705,7 @@ void GlBackend::State::drawScene(const RenderFrame& f, int shadowTaps) {
 }
 
 void GlBackend::State::drawUi() {
-    glBindFramebuffer(GL_FRAMEBUFFER, targets.output());
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.drawOutput());
     glViewport(0, 0, targets.width(), targets.height());
     if (uiBatch.empty()) return;
     glDisable(GL_DEPTH_TEST);
@@ -726,7 +726,7 @@ void GlBackend::finishFrame(int width, int height) {
     if (!s.drewScene) {
         // Nothing was drawn this frame (the targets were refused): show black rather than stale memory.
         if (!s.targets.ensure(width, height, 1.0f, 1)) return;
-        glBindFramebuffer(GL_FRAMEBUFFER, s.targets.output());
+        glBindFramebuffer(GL_FRAMEBUFFER, s.targets.drawOutput());
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
@@ -737,7 +737,11 @@ void GlBackend::finishFrame(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     s.drewScene = false;
     s.haveFinal = true;
+    // The frame's queued passes start drawing now rather than at the swap.
+    glFlush();
 }
+
+void GlBackend::setBeforeWindowDraw(std::function<void()> f) { s_->targets.setBeforeWindowDraw(std::move(f)); }
 
 bool GlBackend::readPixels(const RenderFrame& frame, int& width, int& height, std::vector<std::uint8_t>& rgba) {
     State& s = *s_;

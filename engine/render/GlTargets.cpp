@@ -122,6 +122,7 @@ bool GlTargets::ensure(int width, int height, float renderScale, int samples, bo
         // Software GL frees the old buffers only once no queued frame and no bound framebuffer state holds them:
         // draw once into the window's own buffer (the final picture covers it later) and wait, so a change of window
         // size does not hold both sizes at once.
+        if (beforeWindowDraw_) beforeWindowDraw_();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         glFinish();
@@ -263,7 +264,7 @@ void GlTargets::resolveScene() {
     }
     if (scaled) padCorner(from);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawOutput());
     glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -272,7 +273,7 @@ void GlTargets::scaleFiltered() {
     if (!scaledView()) return;
     padCorner(filteredFbo_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, filteredFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawOutput());
     glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -8,6 +8,8 @@
 // per pixel it writes). The view's targets are made once at the largest scale asked for, and a smaller view is drawn
 // into their lower left corner: software GL keeps the memory of deleted buffers, so remaking them at every step of
 // the adaptive scale would hold every size it ever used.
+#include <functional>
+
 #include "engine/render/GlFunctions.h"
 
 namespace sk {
@@ -34,7 +36,7 @@ public:
     // Where the filter's pass draws, at filterWidth() x filterHeight(): the output, or for a view drawn smaller the
     // corner of a target that scaleFiltered() then scales up into the output. The filter reads filterSource() no
     // further than its texel filterLast() (the view's own last column and row, not the texture's).
-    GLuint filterTarget() const { return scaledView() ? filteredFbo_ : output(); }
+    GLuint filterTarget() { return scaledView() ? filteredFbo_ : drawOutput(); }
     int filterWidth() const { return scaledView() ? sceneW_ : width_; }
     int filterHeight() const { return scaledView() ? sceneH_ : height_; }
     int filterLastX() const { return sceneW_ - 1; }
@@ -44,6 +46,13 @@ public:
     // read. setOffscreen(true) makes that picture when there is none; false when the driver refuses it.
     GLuint output() const { return offscreen_ ? finalFbo_ : 0; }
     bool setOffscreen(bool on);
+    // output() for drawing into: the window's buffer may still hold the last frame, shown only once the next one
+    // is under way (see app/Window.cpp), so beforeWindowDraw runs first and shows it.
+    GLuint drawOutput() {
+        if (!offscreen_ && beforeWindowDraw_) beforeWindowDraw_();
+        return output();
+    }
+    void setBeforeWindowDraw(std::function<void()> f) { beforeWindowDraw_ = std::move(f); }
 
     GLuint sceneFbo() const { return sceneFbo_; }
     int sceneWidth() const { return sceneW_; }
@@ -77,6 +86,7 @@ private:
     float scale_ = 0.0f, capScale_ = 0.0f;
     bool edge_ = false;
     int maxSamples_ = 1;
+    std::function<void()> beforeWindowDraw_;
 };
 
 }  // namespace sk

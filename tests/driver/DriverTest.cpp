@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -109,6 +110,39 @@ TEST(DriverSession, FixedFramesAskForTheirFrameTime) {
     ASSERT_EQ(r.size(), 6u);
     EXPECT_FALSE(r[3]["ok"].get<bool>()) << "0 s a frame is no step";
     EXPECT_FALSE(r[4]["ok"].get<bool>());
+    Log::setEcho(true);
+}
+
+// In a window the frame held back is shown before a reply goes out: the hook runs once for every reply, before
+// its line is written, answers after frames included.
+TEST(DriverSession, BeforeReplyRunsBeforeEveryReply) {
+    registerAllTypes();
+    Assets::setRoot(SKIDLINE_SOURCE_DIR "/assets");
+    Log::setEcho(false);
+    Engine engine;
+    AppOptions o;
+    o.headless = true;
+    installSystems(engine, o);
+    engine.setSceneSource(std::make_unique<FileSceneSource>());
+    ASSERT_TRUE(engine.loadSceneNow("Demo"));
+    std::istringstream in(R"({"do":"time"}
+{"do":"frames","n":3}
+not json
+{"do":"seconds","t":0.05}
+{"do":"quit"}
+)");
+    std::ostringstream out;
+    Driver driver(engine, in, out, 1.0 / 60.0);
+    std::vector<long> linesBefore;
+    std::vector<long> framesBefore;
+    driver.setBeforeReply([&] {
+        const std::string s = out.str();
+        linesBefore.push_back(static_cast<long>(std::count(s.begin(), s.end(), '\n')));
+        framesBefore.push_back(static_cast<long>(engine.time().frameCount));
+    });
+    while (driver.beforeFrame()) engine.runFrame(1.0 / 60.0);
+    EXPECT_EQ(linesBefore, (std::vector<long>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(framesBefore, (std::vector<long>{0, 3, 3, 6, 6})) << "an answer after frames waits for its last frame";
     Log::setEcho(true);
 }
 
