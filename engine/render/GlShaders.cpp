@@ -28,7 +28,8 @@ std::string withGrade(const char* body) { return std::string(kGradeFunction) + b
 // a touch of sky reflected at grazing angles, emission, the shadow map, then fog by distance and the grade.
 // Meshes are drawn instanced: each instance brings its model matrix as four attributes. Normals go through the
 // matrix divided by the squared scale of each axis, which is the inverse transpose for rotation times scale.
-// Variants (see GlBackend): SHADOW_TAPS 0, 1, 2, 4 or 9 reads of the shadow map, TEXTURED for a material's texture.
+// Variants (see GlBackend): SHADOW_TAPS 0, 1, 2, 4 or 9 reads of the shadow map (9: a 3x3 grid's result, made in
+// four reads), TEXTURED for a material's texture.
 // The shadow map holds two cascades side by side: a near one round the camera's focus, where the car is, and a
 // far one over the rest of the view out to the shadow distance.
 const char* const kLitVertex = R"(
@@ -126,11 +127,16 @@ float shadowFactor(vec3 n, vec3 l) {
     return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z)) + texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z))
                  + texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z)) + texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z)));
 #else
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * t, p.z));
-    return lit / 9.0;
+    // The 3x3 grid of filtered reads a texel apart, in four: along each axis those three reads weigh the four texels
+    // they touch 1-f, 1, 1, f (f: where p falls between texel centres), which two filtered reads give exactly when
+    // each is placed inside its pair of texels by that pair's weights.
+    vec2 s = p.xy / t - 0.5;
+    vec2 b = floor(s);
+    vec2 f = s - b;
+    vec2 wA = 2.0 - f, wB = 1.0 + f;
+    vec2 qA = (b - 0.5 + 1.0 / wA) * t, qB = (b + 1.5 + f / wB) * t;
+    return (wA.x * wA.y * texture(uShadowMap, vec3(qA.x, qA.y, p.z)) + wB.x * wA.y * texture(uShadowMap, vec3(qB.x, qA.y, p.z))
+          + wA.x * wB.y * texture(uShadowMap, vec3(qA.x, qB.y, p.z)) + wB.x * wB.y * texture(uShadowMap, vec3(qB.x, qB.y, p.z))) / 9.0;
 #endif
 }
 #else
