@@ -22,6 +22,23 @@ namespace {
 
 using nlohmann::json;
 
+// The demo scene loaded headless, for tests that step the driver frame by frame themselves; quiet while it lives.
+struct DemoEngine {
+    DemoEngine() {
+        registerAllTypes();
+        Assets::setRoot(SKIDLINE_SOURCE_DIR "/assets");
+        Log::setEcho(false);
+        AppOptions o;
+        o.headless = true;
+        installSystems(engine, o);
+        engine.setSceneSource(std::make_unique<FileSceneSource>());
+        loaded = engine.loadSceneNow("Demo");
+    }
+    ~DemoEngine() { Log::setEcho(true); }
+    Engine engine;
+    bool loaded = false;
+};
+
 TEST(DriverSession, OneReplyPerRequestInOrder) {
     auto r = run({
         R"({"do":"time"})",                                                                   // 0
@@ -78,15 +95,9 @@ TEST(DriverSession, OneReplyPerRequestInOrder) {
 // A window steps the frames of a request that asks for fixed frames at that frame time instead of real time; the
 // driver says so for exactly the frames of that request, and refuses a step it cannot take.
 TEST(DriverSession, FixedFramesAskForTheirFrameTime) {
-    registerAllTypes();
-    Assets::setRoot(SKIDLINE_SOURCE_DIR "/assets");
-    Log::setEcho(false);
-    Engine engine;
-    AppOptions o;
-    o.headless = true;
-    installSystems(engine, o);
-    engine.setSceneSource(std::make_unique<FileSceneSource>());
-    ASSERT_TRUE(engine.loadSceneNow("Demo"));
+    DemoEngine demo;
+    ASSERT_TRUE(demo.loaded);
+    Engine& engine = demo.engine;
     std::istringstream in(R"({"do":"frames","n":2,"fixed":true}
 {"do":"seconds","t":0.5,"fixed":0.25}
 {"do":"frames","n":1}
@@ -110,21 +121,14 @@ TEST(DriverSession, FixedFramesAskForTheirFrameTime) {
     ASSERT_EQ(r.size(), 6u);
     EXPECT_FALSE(r[3]["ok"].get<bool>()) << "0 s a frame is no step";
     EXPECT_FALSE(r[4]["ok"].get<bool>());
-    Log::setEcho(true);
 }
 
 // In a window the frame held back is shown before a reply goes out: the hook runs once for every reply, before
 // its line is written, answers after frames included.
 TEST(DriverSession, BeforeReplyRunsBeforeEveryReply) {
-    registerAllTypes();
-    Assets::setRoot(SKIDLINE_SOURCE_DIR "/assets");
-    Log::setEcho(false);
-    Engine engine;
-    AppOptions o;
-    o.headless = true;
-    installSystems(engine, o);
-    engine.setSceneSource(std::make_unique<FileSceneSource>());
-    ASSERT_TRUE(engine.loadSceneNow("Demo"));
+    DemoEngine demo;
+    ASSERT_TRUE(demo.loaded);
+    Engine& engine = demo.engine;
     std::istringstream in(R"({"do":"time"}
 {"do":"frames","n":3}
 not json
@@ -143,7 +147,6 @@ not json
     while (driver.beforeFrame()) engine.runFrame(1.0 / 60.0);
     EXPECT_EQ(linesBefore, (std::vector<long>{0, 1, 2, 3, 4}));
     EXPECT_EQ(framesBefore, (std::vector<long>{0, 3, 3, 6, 6})) << "an answer after frames waits for its last frame";
-    Log::setEcho(true);
 }
 
 TEST(DriverSession, DrivingInTheProvingGround) {
