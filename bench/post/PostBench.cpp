@@ -94,6 +94,20 @@ struct Gl {
     }
 };
 
+// Times one full-screen triangle into the 1280 x 720 target with the program in use, each draw waited for.
+void timeFullScreen(benchmark::State& state, Gl& gl) {
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.outFbo);
+    glViewport(0, 0, kW, kH);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(gl.vao);
+    for (auto _ : state) {
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glFinish();
+    }
+    glBindVertexArray(0);
+}
+
 void runPass(benchmark::State& state, const char* fragment) {
     Gl* gl = Gl::get();
     if (!gl) {
@@ -105,16 +119,7 @@ void runPass(benchmark::State& state, const char* fragment) {
     glUniform1i(p.uniform("uScene"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, gl->scene);
-    glBindFramebuffer(GL_FRAMEBUFFER, gl->outFbo);
-    glViewport(0, 0, kW, kH);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glBindVertexArray(gl->vao);
-    for (auto _ : state) {
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glFinish();
-    }
-    glBindVertexArray(0);
+    timeFullScreen(state, *gl);
 }
 
 // The edge filter as the game draws it.
@@ -159,16 +164,7 @@ void BM_SkyCube(benchmark::State& state) {
     glUniformMatrix4fv(p.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
     glUniform3f(p.uniform("uCameraPos"), 0.0f, 0.0f, 0.0f);
     glUniform1i(p.uniform("uCube"), 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, gl->outFbo);
-    glViewport(0, 0, kW, kH);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glBindVertexArray(gl->vao);
-    for (auto _ : state) {
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glFinish();
-    }
-    glBindVertexArray(0);
+    timeFullScreen(state, *gl);
     glDisable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     glDeleteTextures(1, &cube);
 }
